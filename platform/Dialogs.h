@@ -1,0 +1,53 @@
+#pragma once
+// The one seam for message boxes, file dialogs and the application's exception display.
+// The program uses Qt's dialogs; tests install a TDialogs of their own that records and
+// answers them.
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace vindle {
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+enum TMsgDlgButton { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8 };
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;      // the VCL form: "Text|*.TXT|All|*.*"
+    QString defaultExt;  // without the dot; appended to a name typed without one
+    QString fileName;    // proposed name
+    bool mustExist = false;
+};
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // A plain message box with an OK button (ShowMessage).
+    virtual void ShowMessage(const QString& text) = 0;
+    // A message box with an icon and the given TMsgDlgButton set; the button pressed.
+    virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) = 0;
+    // The chosen file, or an empty text when the dialog was cancelled.
+    virtual QString OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The application's exception display.
+    virtual void ShowException(const QString& message) = 0;
+};
+
+// The dialogs in force; Qt's own unless a test has installed others.
+TDialogs& Dialogs();
+
+// Installs `dialogs` (nullptr restores Qt's own); returns the previous ones.
+TDialogs* SetDialogs(TDialogs* dialogs);
+
+// Runs `handler` and shows any exception it throws in the exception display, so that no
+// exception reaches Qt's event loop. Returns false when an exception was shown.
+bool Guarded(const std::function<void()>& handler);
+
+}  // namespace vindle
