@@ -1,0 +1,153 @@
+// What a user sees of the main window in each access mode, and how its children come forward.
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+
+#include "ProgramFixture.h"
+#include "Windows.h"
+#include "flash.h"
+#include "log.h"
+
+namespace vindle::test {
+namespace {
+
+struct ModeCase {
+    const char* commandLine;
+    bool extended;
+};
+
+class MainWindowTest : public ProgramTest {
+protected:
+    bool Shown(const char* name) { return Find<QWidget>(name)->isVisibleTo(&Main()); }
+    // The toolbar's visible controls from left to right, by name.
+    QStringList ToolbarOrder() {
+        QStringList names;
+        auto* layout = Find<QWidget>("Panel1")->layout();
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget* w = layout->itemAt(i)->widget();
+            if (w != nullptr && w->isVisibleTo(&Main()) && !w->objectName().startsWith("Bevel")) {
+                names << w->objectName();
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(MainWindowTest, ToolbarAndMenusFollowTheAccessMode) {
+    const ModeCase cases[] = {
+        {"", false},          {"quenby", true},     {"QUENBY", true},
+        {"AnyQRoads", false}, {"OwlTanker", false}, {"quenby x", false},
+        {"quenbyx", false},   {" quenby", false},
+    };
+    for (const auto& c : cases) {
+        Start(c.commandLine);
+        EXPECT_EQ(Main().windowTitle(), "Vindle v1.29");
+        const QStringList expected =
+            c.extended ? QStringList{"cbCom",        "cbBaudRate",   "btnRst",       "btnFlash",
+                                     "btnReg",       "btnLog",       "btnMemDump",   "SpeedButton5",
+                                     "SpeedButton4", "SpeedButton3", "QuitGap",      "SpeedButton6"}
+                       : QStringList{"cbCom", "cbBaudRate", "btnRst", "btnFlash", "btnReg",
+                                     "btnLog", "SpeedButton6"};
+        EXPECT_EQ(ToolbarOrder(), expected) << c.commandLine;
+        EXPECT_EQ(Find<QMenu>("Window1")->menuAction()->isVisible(), c.extended) << c.commandLine;
+        EXPECT_TRUE(Find<QMenu>("COM1")->menuAction()->isVisible());
+        EXPECT_EQ(Find<QToolButton>("btnRst")->toolTip(), "Reset");
+        EXPECT_EQ(Find<QToolButton>("SpeedButton6")->toolTip(), "Quit");
+        program.reset();
+        player.reset();
+    }
+}
+
+TEST_F(MainWindowTest, LongCommandLineIsCutAndSelectsNoMode) {
+    const std::string longText(200, 'q');
+    Start(longText);
+    EXPECT_EQ(std::string(program->Access().CommandLine()), std::string(63, 'q'));
+    EXPECT_FALSE(Shown("btnMemDump"));
+}
+
+TEST_F(MainWindowTest, ChildWindowsExistInTheirOrder) {
+    Start("quenby");
+    const auto windows = Main().MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 4);
+    QStringList titles;
+    for (auto* w : windows) titles << w->widget()->windowTitle();
+    EXPECT_EQ(titles, (QStringList{"Log", "Register Access", "Memory Dump", "Flash upgrade"}));
+    EXPECT_FALSE(windows[2]->isEnabled());  // the memory dump until its button is pressed
+    Find<QToolButton>("btnMemDump")->click();
+    EXPECT_TRUE(windows[2]->isEnabled());
+    EXPECT_EQ(Main().MdiArea()->activeSubWindow(), windows[2]);
+}
+
+TEST_F(MainWindowTest, LogButtonLeavesAnActiveLogAloneAndMaximizesAMinimizedOne) {
+    Start();
+    QMdiSubWindow* log = fLog->Frame();
+    Find<QToolButton>("btnLog")->click();
+    ASSERT_EQ(Main().MdiArea()->activeSubWindow(), log);
+    log->showNormal();
+    const QRect before = log->geometry();
+    Find<QToolButton>("btnLog")->click();
+    EXPECT_EQ(log->geometry(), before);
+    EXPECT_FALSE(log->isMaximized());
+
+    log->showMinimized();
+    Find<QToolButton>("btnLog")->click();
+    EXPECT_TRUE(log->isMaximized());
+    EXPECT_EQ(Main().MdiArea()->activeSubWindow(), log);
+}
+
+TEST_F(MainWindowTest, FlashButtonMaximizesExceptInTheExactExtendedMode) {
+    const std::pair<const char*, bool> cases[] = {{"", true}, {"QUENBY", true}, {"quenby", false}};
+    for (const auto& [commandLine, maximizes] : cases) {
+        Start(commandLine);
+        QMdiSubWindow* flash = fFlash->Frame();
+        fLog->Frame()->showNormal();
+        Main().MdiArea()->setActiveSubWindow(fLog->Frame());
+        flash->showNormal();
+        Main().MdiArea()->setActiveSubWindow(fLog->Frame());
+        Find<QToolButton>("btnFlash")->click();
+        EXPECT_EQ(flash->isMaximized(), maximizes) << commandLine;
+        EXPECT_EQ(Main().MdiArea()->activeSubWindow(), flash) << commandLine;
+        program.reset();
+        player.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TilingArrangesTheVisibleChildren) {
+    Start("quenby");
+    Find<QToolButton>("SpeedButton4")->click();  // side by side
+    const auto windows = Main().MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    int left = -1;
+    for (auto* w : windows) {
+        EXPECT_GT(w->geometry().left(), left);
+        left = w->geometry().left();
+        EXPECT_EQ(w->geometry().top(), 0);
+    }
+    Find<QToolButton>("SpeedButton5")->click();  // one above the other
+    int top = -1;
+    for (auto* w : windows) {
+        EXPECT_GT(w->geometry().top(), top);
+        top = w->geometry().top();
+    }
+}
+
+TEST_F(MainWindowTest, BothQuitsCloseTheMainWindow) {
+    for (const char* how : {"button", "menu"}) {
+        Start();
+        ASSERT_TRUE(Main().isVisible());
+        if (std::string(how) == "button") {
+            Find<QToolButton>("SpeedButton6")->click();
+        } else {
+            Find<QAction>("Quit1")->trigger();
+        }
+        EXPECT_FALSE(Main().isVisible()) << how;
+        program.reset();
+        player.reset();
+    }
+}
+
+}  // namespace
+}  // namespace vindle::test

@@ -1,0 +1,40 @@
+#pragma once
+// Dialogs that record what the program shows and answer as the test says.
+
+#include <QStringList>
+#include <deque>
+
+#include "Dialogs.h"
+
+namespace vindle::test {
+
+class RecordingDialogs : public TDialogs {
+public:
+    RecordingDialogs() : previous_(SetDialogs(this)) {}
+    ~RecordingDialogs() override { SetDialogs(previous_); }
+
+    QStringList messages;    // ShowMessage and MessageDlg texts, in order
+    QStringList exceptions;  // the exception display
+    TModalResult answer = mrOk;
+    std::deque<QString> fileNames;  // answers of the file dialogs; empty: cancelled
+
+    void ShowMessage(const QString& text) override { messages << text; }
+    TModalResult MessageDlg(const QString& text, TMsgDlgType, int) override {
+        messages << text;
+        return answer;
+    }
+    QString OpenFileName(QWidget*, const FileDialogRequest&) override { return NextFile(); }
+    QString SaveFileName(QWidget*, const FileDialogRequest&) override { return NextFile(); }
+    void ShowException(const QString& message) override { exceptions << message; }
+
+private:
+    QString NextFile() {
+        if (fileNames.empty()) return {};
+        QString name = fileNames.front();
+        fileNames.pop_front();
+        return name;
+    }
+    TDialogs* previous_;
+};
+
+}  // namespace vindle::test
