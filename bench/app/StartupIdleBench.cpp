@@ -1,0 +1,58 @@
+// Prints how long the program takes from start to its main window shown, and how much CPU it
+// uses idling with the poll timer running, against the simulated player.
+//
+// usage: app_bench [idle-seconds]   (default 60)
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Player.h"
+#include "Program.h"
+#include "main.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+
+    vindle::sim::Player player;
+    vindle::TSettings settings;
+    settings.portPaths[0] = player.SlavePath();
+    vindle::TVindle program("", settings);
+    program.Show();
+    while (!program.Main().isVisible()) QApplication::processEvents();
+    QApplication::processEvents();
+    const double startMs = clock.nsecsElapsed() / 1e6;
+    std::printf("start to main window shown: %.1f ms\n", startMs);
+
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer idle;
+    idle.start();
+    QTimer::singleShot(idleSeconds * 1000, &app, &QApplication::quit);
+    QApplication::exec();
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = idle.nsecsElapsed() / 1e9;
+    std::printf("idle with the poll timer: %.3f s CPU in %.1f s = %.2f %% of a core (target < 1 %%)\n",
+                cpu, wall, 100.0 * cpu / wall);
+    return 0;
+}
