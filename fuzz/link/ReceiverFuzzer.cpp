@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <algorithm>
 
 #include "Receiver.h"
 
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rx.PendingRequest = static_cast<RequestKind>(control & 0x03);
         rx.FrameMode = (control >> 2) & 1;
         if ((control & 0x08) != 0) rx.Reset();
-        const std::size_t chunk = std::min<std::size_t>(data[i++], size - i);
+        const std::size_t wanted = data[i++];
+        const std::size_t chunk = std::min(wanted, size - i);
         rx.Feed(data + i, chunk, sink);
         i += chunk;
         sink.Check();
