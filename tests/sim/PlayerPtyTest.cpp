@@ -1,0 +1,274 @@
+#include "Player.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "AccessTypes.h"
+
+namespace vindle::sim {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+// The slave side opened as the tool opens its port.
+class ToolPort {
+public:
+    explicit ToolPort(const std::string& path, speed_t speed = B115200) { Open(path, speed); }
+    ~ToolPort() { Close(); }
+
+    void Open(const std::string& path, speed_t speed) {
+        fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd_, 0);
+        termios t{};
+        ASSERT_EQ(tcgetattr(fd_, &t), 0);
+        cfmakeraw(&t);
+        cfsetspeed(&t, speed);
+        ASSERT_EQ(tcsetattr(fd_, TCSANOW, &t), 0);
+    }
+    void Close() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    void Write(const Bytes& bytes) {
+        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Reads until count bytes came or the time-out passed.
+    Bytes Read(std::size_t count, std::chrono::milliseconds timeout = 2000ms) {
+        Bytes got;
+        const auto deadline = Clock::now() + timeout;
+        while (got.size() < count && Clock::now() < deadline) {
+            pollfd p{fd_, POLLIN, 0};
+            poll(&p, 1, 5);
+            std::uint8_t buffer[4096];
+            const ssize_t n = read(fd_, buffer, std::min(sizeof buffer, count - got.size()));
+            if (n > 0) {
+                got.insert(got.end(), buffer, buffer + n);
+            }
+        }
+        return got;
+    }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+Bytes Monitor(const Bytes& packet) {
+    Bytes wire;
+    for (std::uint8_t b : packet) {
+        wire.push_back(0x50);
+        wire.push_back(b);
+    }
+    return wire;
+}
+
+TEST(PlayerPty, ReadPacketIsAnswered) {
+    Player player;
+    player.Poke(atXData, 0x1234, 0x5A);
+    player.Poke(atSrvType2, 0x05, 0x0102);
+    ToolPort port(player.SlavePath());
+    port.Write(Monitor({0x00, 0x12, 0x34}));
+    EXPECT_EQ(port.Read(2), (Bytes{0x01, 0x5A}));
+    port.Write(Monitor({0x02, 0x05}));
+    EXPECT_EQ(port.Read(3), (Bytes{0x02, 0x02, 0x01}));
+
+    ASSERT_TRUE(player.WaitForWireBytes(10, 1s));
+    EXPECT_EQ(player.WireBytes(),
+              (Bytes{0x50, 0x00, 0x50, 0x12, 0x50, 0x34, 0x50, 0x02, 0x50, 0x05}));
+    EXPECT_EQ(player.SentBytes(), (Bytes{0x01, 0x5A, 0x02, 0x02, 0x01}));
+    const auto commands = player.Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, LinkCommand::Kind::MonitorPacket);
+    EXPECT_EQ(commands[0].bytes, (Bytes{0x00, 0x12, 0x34}));
+    EXPECT_EQ(commands[0].baud, 115200u);
+    EXPECT_LE(commands[0].time, commands[1].time);
+}
+
+TEST(PlayerPty, WriteLandsInTheMemorySpace) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    port.Write(Monitor({0x84, 0x11, 0x22, 0x33, 0x44, 0xA1, 0xB2, 0xC3, 0xD4}));
+    ASSERT_TRUE(player.WaitUntil([&] { return player.Commands().size() == 1; }, 2s));
+    EXPECT_EQ(player.Peek(atRiscReg, 0x11223344), 0xA1B2C3D4u);
+    EXPECT_TRUE(player.SentBytes().empty());
+}
+
+TEST(PlayerPty, KeepsServingWhileThePortIsClosedAndReopened) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    port.Write({0x02, 0x04});
+    ASSERT_TRUE(player.WaitUntil([&] { return player.UartBaud() == 57600; }, 2s));
+    port.Close();
+    std::this_thread::sleep_for(30ms);  // the master reports a hang-up meanwhile
+    port.Open(player.SlavePath(), B57600);
+    port.Write({0x2A, 0x66, 0xAA});
+    EXPECT_EQ(port.Read(1), Bytes{0x66});
+    const auto commands = player.Commands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].baud, 115200u) << "the rate pair went at the old rate";
+    EXPECT_EQ(commands[2].baud, 57600u) << "the sampled rate is logged";
+    // Closing and reopening many times does not stop it either.
+    for (int i = 0; i < 5; ++i) {
+        port.Close();
+        port.Open(player.SlavePath(), B57600);
+    }
+    port.Write({0xAA});
+    EXPECT_EQ(port.Read(1), Bytes{0x66});
+}
+
+TEST(PlayerPty, RateMismatchGarblesWhenChecked) {
+    Player player;
+    player.SetRateCheck(true);
+    player.Poke(atIData, 0x10, 0x42);
+    ToolPort port(player.SlavePath());
+    port.Write({0x02, 0x04});  // the chip goes to 57600, the port stays at 115200
+    ASSERT_TRUE(player.WaitUntil([&] { return player.UartBaud() == 57600; }, 2s));
+    port.Write(Monitor({0x03, 0x10}));
+    ASSERT_TRUE(player.WaitUntil([&] { return player.Commands().size() == 2; }, 2s));
+    EXPECT_EQ(player.Commands()[1].kind, LinkCommand::Kind::Garbled);
+    EXPECT_TRUE(port.Read(2, 100ms).empty()) << "the read was not understood";
+
+    port.Close();
+    port.Open(player.SlavePath(), B57600);
+    port.Write(Monitor({0x03, 0x10}));
+    EXPECT_EQ(port.Read(2), (Bytes{0x01, 0x42}));
+}
+
+TEST(PlayerPty, PacedReplyTakesTheLineTime) {
+    Player player;
+    player.SetPacing(true);
+    ToolPort port(player.SlavePath());
+    port.Write({0x25, 0xFF});
+    ASSERT_TRUE(player.WaitUntil([&] { return player.Register(0x25) == 0xFF; }, 2s));
+    const auto start = Clock::now();
+    port.Write({0xA4, 0xA4, 0xA4, 0xA4});  // four burst reads of 256 erased bytes
+    const Bytes reply = port.Read(1024, 5s);
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(reply, Bytes(1024, 0xFF));
+    // 1024 bytes of 10 bits at 115200 baud: 88.9 ms.
+    EXPECT_GE(took, 80ms);
+}
+
+TEST(PlayerPty, UnplugHangsUpTheSlave) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    player.Unplug();
+    pollfd p{port.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    EXPECT_NE(p.revents & POLLHUP, 0);
+}
+
+TEST(PlayerPty, LineFaults) {
+    Player player;
+    player.Poke(atXData, 0x1234, 0x5A);
+    player.Poke(atXData, 0x1235, 0x77);
+    ToolPort port(player.SlavePath());
+
+    player.DropOutgoing(0);
+    port.Write(Monitor({0x00, 0x12, 0x34}));
+    EXPECT_EQ(port.Read(1), Bytes{0x5A}) << "header dropped";
+
+    player.CorruptOutgoing(1, 0xFF);
+    port.Write(Monitor({0x00, 0x12, 0x34}));
+    EXPECT_EQ(port.Read(2), (Bytes{0x01, 0xA5}));
+
+    player.CorruptIncoming(5, 0x01);  // the address's low byte becomes 0x35
+    port.Write(Monitor({0x00, 0x12, 0x34}));
+    EXPECT_EQ(port.Read(2), (Bytes{0x01, 0x77}));
+    EXPECT_EQ(player.WireBytes().back(), 0x34) << "the log keeps what the PC sent";
+
+    player.DropIncoming(0);  // the first "P" is lost: 0x00 0x50 becomes a register write
+    port.Write(Monitor({0x00, 0x12, 0x34}));
+    ASSERT_TRUE(player.WaitForWireBytes(24, 2s));
+    ASSERT_TRUE(player.WaitUntil([&] { return player.Register(0x00) == 0x50; }, 2s));
+}
+
+TEST(PlayerPty, SilentSwallowsReads) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    player.SetSilent(true);
+    port.Write({0x2A, 0x01, 0xAA});
+    ASSERT_TRUE(player.WaitUntil([&] { return player.Commands().size() == 2; }, 2s));
+    EXPECT_TRUE(port.Read(1, 50ms).empty());
+    EXPECT_EQ(player.Register(0x2A), 0x01) << "writes still take effect";
+    player.SetSilent(false);
+    port.Write({0xAA});
+    EXPECT_EQ(port.Read(1), Bytes{0x01});
+}
+
+TEST(PlayerPty, DelayedOutput) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    player.DelayOutgoing(60ms);
+    const auto start = Clock::now();
+    port.Write({0x81});
+    EXPECT_EQ(port.Read(1), Bytes{0x00});
+    EXPECT_GE(Clock::now() - start, 60ms);
+}
+
+TEST(PlayerPty, PrintFramesInReplyModeAndBannerAfterRestart) {
+    PlayerOptions options;
+    options.banner = true;
+    Player player(options);
+    ToolPort port(player.SlavePath());
+    player.PrintText("OK");
+    EXPECT_TRUE(port.Read(1, 50ms).empty()) << "link mode 0: nothing yet";
+    port.Write({0x00, 0x13, 0x01, 0x00});
+    const Bytes expected = [] {
+        Bytes b = TextFrames(kBootBanner);
+        b.insert(b.end(), {0xB0, 0x02, 'O', 'K'});
+        return b;
+    }();
+    EXPECT_EQ(port.Read(expected.size()), expected);
+
+    port.Write(Monitor({0xFF, 0xF0, 0xF0, 0xF0}));
+    ASSERT_TRUE(player.WaitUntil([&] { return player.OutputStopped(); }, 2s));
+    player.PrintBytes(Bytes{0x01, 0x02});
+    EXPECT_TRUE(port.Read(1, 50ms).empty()) << "stopped";
+    port.Write(Monitor({0xFF, 0xF1, 0xF1, 0xF1}));
+    EXPECT_EQ(port.Read(4), (Bytes{0xA0, 0x02, 0x01, 0x02}));
+
+    player.Restart();
+    EXPECT_EQ(player.Register(0x00), 0);
+    port.Write({0x00, 0x13});
+    EXPECT_EQ(port.Read(TextFrames(kBootBanner).size()), TextFrames(kBootBanner));
+}
+
+TEST(PlayerPty, FloodKeepsTheLineBusy) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    port.Write({0x00, 0x13});
+    player.SetFlood(true);
+    const Bytes got = port.Read(2000, 3s);
+    ASSERT_EQ(got.size(), 2000u);
+    EXPECT_EQ(got[0], 0xB0);
+    player.SetFlood(false);
+}
+
+TEST(PlayerPty, LinkPathIsASymlinkForTheLifetime) {
+    const auto link =
+        std::filesystem::temp_directory_path() / ("vindle-player-test-" + std::to_string(getpid()));
+    {
+        PlayerOptions options;
+        options.linkPath = link.string();
+        Player player(options);
+        ASSERT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link).string(), player.SlavePath());
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+}  // namespace
+}  // namespace vindle::sim
