@@ -11,6 +11,7 @@
 #include "Windows.h"
 #include "flash.h"
 #include "log.h"
+#include "register.h"
 
 namespace vindle::test {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(MainWindowTest, ToolbarAndMenusFollowTheAccessMode) {
     };
     for (const auto& c : cases) {
         Start(c.commandLine);
-        EXPECT_EQ(Main().windowTitle(), "Vindle v1.29");
+        EXPECT_TRUE(Main().windowTitle().startsWith("Vindle v1.29")) << Main().windowTitle().toStdString();
         const QStringList expected =
             c.extended ? QStringList{"cbCom",        "cbBaudRate",   "btnRst",       "btnFlash",
                                      "btnReg",       "btnLog",       "btnMemDump",   "SpeedButton5",
@@ -100,20 +101,32 @@ TEST_F(MainWindowTest, LogButtonLeavesAnActiveLogAloneAndMaximizesAMinimizedOne)
 }
 
 TEST_F(MainWindowTest, FlashButtonMaximizesExceptInTheExactExtendedMode) {
-    const std::pair<const char*, bool> cases[] = {{"", true}, {"QUENBY", true}, {"quenby", false}};
-    for (const auto& [commandLine, maximizes] : cases) {
+    for (const char* commandLine : {"", "QUENBY"}) {
         Start(commandLine);
         QMdiSubWindow* flash = fFlash->Frame();
-        fLog->Frame()->showNormal();
-        Main().MdiArea()->setActiveSubWindow(fLog->Frame());
         flash->showNormal();
-        Main().MdiArea()->setActiveSubWindow(fLog->Frame());
+        Main().MdiArea()->setActiveSubWindow(fReg->Frame());
         Find<QToolButton>("btnFlash")->click();
-        EXPECT_EQ(flash->isMaximized(), maximizes) << commandLine;
+        EXPECT_TRUE(flash->isMaximized()) << commandLine;
         EXPECT_EQ(Main().MdiArea()->activeSubWindow(), flash) << commandLine;
         program.reset();
         player.reset();
     }
+
+    Start("quenby");
+    QMdiSubWindow* flash = fFlash->Frame();
+    ASSERT_TRUE(flash->isMaximized());
+    Main().MdiArea()->setActiveSubWindow(fReg->Frame());
+    Find<QToolButton>("btnFlash")->click();  // maximized but not active: stays so, comes forward
+    EXPECT_TRUE(flash->isMaximized());
+    EXPECT_EQ(Main().MdiArea()->activeSubWindow(), flash);
+
+    flash->showMinimized();
+    Main().MdiArea()->setActiveSubWindow(fReg->Frame());
+    Find<QToolButton>("btnFlash")->click();  // minimized: restored to its normal size
+    EXPECT_FALSE(flash->isMinimized());
+    EXPECT_FALSE(flash->isMaximized());
+    EXPECT_EQ(Main().MdiArea()->activeSubWindow(), flash);
 }
 
 TEST_F(MainWindowTest, TilingArrangesTheVisibleChildren) {

@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,12 @@
 #include "Program.h"
 #include "RecordingDialogs.h"
 #include "main.h"
+
+// Readable failure messages for Qt's texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join("\", \"").toStdString() << ']';
+}
 
 namespace vindle::test {
 
