@@ -144,9 +144,12 @@ void TFilterAlignEdit::focusInEvent(QFocusEvent* event) {
         reason == Qt::MouseFocusReason && (QGuiApplication::mouseButtons() & Qt::LeftButton);
     // The focus coming back with the window or from a popup has not entered the edit anew.
     const bool returning = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    const bool hadSelection = hasSelectedText();
     QLineEdit::focusInEvent(event);
     if (autoSelect_ && !leftPress && !returning) {
         selectAll();
+    } else if (!autoSelect_ && !hadSelection) {
+        deselect();  // the line edit's own select-all on Tab
     }
 }
 
@@ -190,9 +193,11 @@ void TFilterAlignEdit::PasteFirstLine(const QString& clipboardText) {
 
 void TFilterAlignEdit::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    if (auto* action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
-        connect(action, &QAction::triggered, this, &TFilterAlignEdit::paste);
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+            disconnect(action, nullptr, this, nullptr);  // the line edit's own paste
+            connect(action, &QAction::triggered, this, &TFilterAlignEdit::paste);
+        }
     }
     menu->exec(event->globalPos());
 }
