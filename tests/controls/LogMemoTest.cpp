@@ -111,6 +111,20 @@ TEST(LogMemo, StoppedMemoKeepsEveryLineUntilTheNextStart) {
     memo.Stop();
 }
 
+TEST(LogMemo, CheckTimeoutTakesEffectAtTheNextStart) {
+    TLogMemo memo;
+    memo.SetMaxLines(5);
+    memo.SetCheckTimeout(100000);
+    memo.Start();
+    memo.SetCheckTimeout(10);
+    AddNumbered(memo, 8);
+    QTest::qWait(60);
+    EXPECT_EQ(memo.Lines().Count(), 8);
+    memo.Start();
+    EXPECT_TRUE(WaitForCount(memo, 5));
+    memo.Stop();
+}
+
 TEST(LogMemo, LinesAddedThroughTheMemoAreTrimmedLikeAnyOther) {
     TLogMemo memo;
     memo.SetMaxLines(2);
