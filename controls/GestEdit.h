@@ -45,12 +45,14 @@ public:
     void SetAutoSelect(bool value) { autoSelect_ = value; }
 
     // Replaces the selection with the clipboard text up to its first control character; an
-    // empty clipboard deletes the selection. Not filtered; MaxLength still applies.
+    // empty clipboard deletes the selection. Not filtered; MaxLength still applies. Hides the
+    // line edit's own paste, which the keys, the context menu and the X11 selection reach no
+    // more; call it through this class.
     void paste();
 
 signals:
     // Every typed key, with the key as the filter left it (0 when dropped); a handler may
-    // change it. Carriage return and line feed never reach the text whatever it does.
+    // change it (connect directly). Carriage return and line feed never reach the text.
     void OnKeyPress(char& key);
     // The focus has moved from the edit to another control.
     void OnExit();
