@@ -1,0 +1,96 @@
+#include "AutoReadFile.h"
+
+namespace vindle {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+}  // namespace
+
+std::string AutoReadField(std::string_view text) {
+    std::string field(text);
+    if (field.size() < kAutoReadFieldWidth) {
+        field.resize(kAutoReadFieldWidth, ' ');
+    }
+    return field;
+}
+
+std::string AutoReadHeaderLine(const RefreshList& list) {
+    std::string line;
+    for (int r = 1; r <= list.FRefreshRows(); ++r) {
+        line += AutoReadField(list.Cell(r, rcType) + " : " + list.Cell(r, rcAddr));
+    }
+    return line;
+}
+
+std::string AutoReadValueLine(const RefreshList& list) {
+    std::string line;
+    for (int r = 1; r <= list.FRefreshRows(); ++r) {
+        line += AutoReadField(list.Cell(r, rcData));
+    }
+    return line;
+}
+
+std::string AutoReadStopLine(const RefreshList& list, int FRefreshRow) {
+    std::string line;
+    for (int r = 1; r <= FRefreshRow; ++r) {
+        line += AutoReadField(list.Cell(r, rcData));
+    }
+    return line;
+}
+
+AutoReadFile::AutoReadFile(std::string path) : path_(std::move(path)) {}
+
+AutoReadFile::~AutoReadFile() {
+    Close();
+}
+
+bool AutoReadFile::Open() {
+    if (file_ == nullptr) {
+        // Binary append: every write lands at the end, and the line breaks are written as
+        // CR LF by the lines themselves.
+        file_ = std::fopen(path_.c_str(), "ab");
+    }
+    return file_ != nullptr;
+}
+
+void AutoReadFile::Close() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+void AutoReadFile::Write(std::string_view text) {
+    if (file_ != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), file_);
+    }
+}
+
+void AutoReadFile::WriteHeader(const RefreshList& list) {
+    Write(std::string(kLineBreak) + AutoReadHeaderLine(list) + std::string(kLineBreak));
+}
+
+void AutoReadFile::WriteValueLine(const RefreshList& list) {
+    Write(AutoReadValueLine(list) + std::string(kLineBreak));
+}
+
+void AutoReadFile::WriteStopLine(const RefreshList& list, int FRefreshRow) {
+    Write(AutoReadStopLine(list, FRefreshRow) + std::string(kLineBreak));
+}
+
+bool AutoReadFile::Clear() {
+    // Lines still buffered would otherwise land in the emptied file after it was cleared.
+    if (file_ != nullptr) {
+        std::fflush(file_);
+    }
+    std::FILE* emptied = std::fopen(path_.c_str(), "wb");
+    if (emptied == nullptr) {
+        return false;
+    }
+    std::fclose(emptied);
+    return true;
+}
+
+}  // namespace vindle
