@@ -55,7 +55,7 @@ void TfLog::cbTranModeClick() {
     fMain->cCom.Tag = -1;
 }
 
-void TfLog::AddLog(const QString& line) { ui->meLog->appendPlainText(line); }
+void TfLog::AddLog(const QString& line) { ui->meLog->Lines().Add(line); }
 
 void TfLog::LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) {
     QString line = sent ? QStringLiteral("<< ") : QStringLiteral(">>>> ");

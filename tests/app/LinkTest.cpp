@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "LogMemo.h"
 #include "ProgramFixture.h"
 
 namespace vindle::test {
@@ -154,8 +154,8 @@ TEST_F(LinkTest, ResetOnAMissingPortStopsPollingUntilAPortOpensAgain) {
     EXPECT_TRUE(Main().cCom.Connected());
     EXPECT_TRUE(Main().tmPoll.isActive());
     player->PrintText("back");
-    auto* memo = Find<QPlainTextEdit>("meLog");
-    EXPECT_TRUE(PumpUntil([&] { return memo->toPlainText().contains("back"); }));
+    auto* memo = Find<TLogMemo>("meLog");
+    EXPECT_TRUE(PumpUntil([&] { return memo->Lines().Count() > 0 && memo->Lines()[0] == "back"; }));
 }
 
 TEST_F(LinkTest, UnpluggedPlayerLeavesTheProgramWorking) {
