@@ -1,22 +1,63 @@
 #include "log.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 #include "Dialogs.h"
-#include "HexText.h"
+#include "LogMemo.h"
+#include "PrintMessage.h"
+#include "SendBox.h"
+#include "TrafficLine.h"
 #include "Windows.h"
 #include "main.h"
 #include "ui_log.h"
 
 namespace vindle {
 
-TfLog::TfLog(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfLog>()) {
+namespace {
+
+const std::uint8_t kStopOutput[] = {0xFF, 0xF0, 0xF0, 0xF0};
+const std::uint8_t kResumeOutput[] = {0xFF, 0xF1, 0xF1, 0xF1};
+
+QString FromBytes(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString LocaleTimeText(const QTime& time) {
+    // The locale's long time format without the time zone, which a log line does not need.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale::system().toString(time, format.trimmed());
+}
+
+TfLog::TfLog(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfLog>()), printLines_(std::make_unique<PrintLines>()) {
     ui->setupUi(this);
-    connect(ui->cbTranMode, &QCheckBox::clicked, this,
-            [this] { Guarded([this] { cbTranModeClick(); }); });
+    ui->btnStopLog->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    ui->btnTimeStamp->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    ui->btnToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->meLog->SetColor(Qt::white);
+
+    const auto on = [this](auto* sender, auto signal, void (TfLog::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    on(ui->btnStopLog, &QToolButton::clicked, &TfLog::btnStopLogClick);
+    on(ui->btnTimeStamp, &QToolButton::clicked, &TfLog::btnTimeStampClick);
+    on(ui->btnToFile, &QToolButton::clicked, &TfLog::btnToFileClick);
+    on(ui->cbTranMode, &QCheckBox::clicked, &TfLog::cbTranModeClick);
+    on(ui->btnSend, &QPushButton::clicked, &TfLog::btnSendClick);
+    // The send button is the window's default button: Enter in the send box presses it.
+    on(ui->eStr, &QLineEdit::returnPressed, &TfLog::btnSendClick);
+    on(ui->meLog, &TLogMemo::DblClick, &TfLog::meLogDblClick);
 }
 
 TfLog::~TfLog() = default;
+
+TLogMemo& TfLog::Memo() const { return *ui->meLog; }
 
 void TfLog::SetFrame(QMdiSubWindow* frame) {
     frame_ = frame;
@@ -24,9 +65,63 @@ void TfLog::SetFrame(QMdiSubWindow* frame) {
 }
 
 void TfLog::FormCreate() {
+    ui->meLog->Start();  // an error here ends start-up of the log, shown by the caller
+    ui->meLog->AddLine(QString());
+    const QDateTime now = QDateTime::currentDateTime();
+    ui->meLog->AddLine(QStringLiteral("Log start : ") + LocaleTimeText(now.time()) +
+                       QStringLiteral(", ") +
+                       QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    ui->meLog->AddLine(QString(47, QLatin1Char('-')));
+    ui->meLog->Clear();
     ui->cbTranMode->setChecked(false);
     cbTranModeClick();
     ui->btnToFile->setChecked(true);
+}
+
+bool TfLog::ToFile() const { return ui->btnToFile->isChecked(); }
+
+void TfLog::WriteLog(const QString& line) {
+    if (ToFile()) {
+        ui->meLog->AddLine(line);
+    } else {
+        ui->meLog->Lines().Add(line);
+    }
+}
+
+void TfLog::meLogDblClick() {
+    ui->meLog->Clear();
+    printLines_->Clear();
+    if (ToFile()) {
+        ui->meLog->Stop();
+        ui->meLog->Start();
+    }
+}
+
+void TfLog::btnToFileClick() {
+    if (ToFile()) {
+        ui->meLog->Start();
+    } else {
+        ui->meLog->Stop();
+    }
+}
+
+void TfLog::btnStopLogClick() {
+    // One group with the time stamp button: at most one of the two is down.
+    if (ui->btnStopLog->isChecked()) {
+        ui->btnTimeStamp->setChecked(false);
+    }
+    if (fMain->Rx.PendingRequest != rkNone) {
+        return;
+    }
+    const auto& command = ui->btnStopLog->isChecked() ? kStopOutput : kResumeOutput;
+    fMain->SendCommand(command, sizeof command);
+}
+
+void TfLog::btnTimeStampClick() {
+    // Releasing the stop button this way sends nothing: the player stays silent.
+    if (ui->btnTimeStamp->isChecked()) {
+        ui->btnStopLog->setChecked(false);
+    }
 }
 
 bool TfLog::TransparentTicked() const { return ui->cbTranMode->isChecked(); }
@@ -55,24 +150,54 @@ void TfLog::cbTranModeClick() {
     fMain->cCom.Tag = -1;
 }
 
-void TfLog::AddLog(const QString& line) { ui->meLog->Lines().Add(line); }
+void TfLog::btnSendClick() {
+    const QString text = ui->eStr->text();
+    ui->eStr->clear();
+    SendHexString(text);
+}
+
+void TfLog::SendHexString(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    for (const auto& list : SendBoxLists(std::string_view(bytes.constData(), bytes.size()))) {
+        LogTraffic(true, list.data(), list.size());
+        fMain->SendRaw(list.data(), list.size());
+    }
+}
 
 void TfLog::LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) {
-    QString line = sent ? QStringLiteral("<< ") : QStringLiteral(">>>> ");
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) {
-            line += QStringLiteral(", ");
-        }
-        line += QString::fromLatin1(ByteToHex(bytes[i]));
-    }
-    AddLog(line);
+    WriteLog(FromBytes(TrafficLine(sent, {bytes, count})));
 }
 
 void TfLog::ShowPrintMessage(const TReceiver& rx) {
-    AddLog(QString::fromLatin1(reinterpret_cast<const char*>(rx.Payload()),
-                               static_cast<qsizetype>(rx.PayloadSize())));
+    std::optional<PrintTime> stamp;
+    QByteArray timeText;
+    if (ui->btnTimeStamp->isChecked()) {
+        const QTime now = Clock();
+        timeText = LocaleTimeText(now).toLatin1();
+        stamp = PrintTime{std::string_view(timeText.constData(), timeText.size()), now.msec()};
+    }
+    const std::string text =
+        PrintMessageText({rx.Payload(), rx.PayloadSize()}, rx.PrintIsText, stamp);
+    printLines_->Merge(text);
+    if (!ToFile()) {
+        ui->meLog->Lines().Add(FromBytes(text));
+        return;
+    }
+    // The memo shows the stored print lines only, and the file receives all of them again.
+    TLogMemo& memo = *ui->meLog;
+    memo.Lines().BeginUpdate();
+    memo.Clear();
+    try {
+        for (std::string_view line : printLines_->ShownLines()) {
+            memo.AddLine(FromBytes(line));
+        }
+    } catch (...) {
+        memo.Lines().EndUpdate();
+        throw;
+    }
+    memo.Lines().EndUpdate();
 }
 
-void TfLog::meLogStop() {}
+void TfLog::meLogStop() { ui->meLog->Stop(); }
 
 }  // namespace vindle

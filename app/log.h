@@ -1,10 +1,14 @@
 #pragma once
-// The log window: the link's traffic and the player's print messages, transparent mode,
-// the send box and the log file.
+// The log window: the link's traffic and the player's print messages, with an optional time
+// stamp, copied into "vindle.log"; transparent mode with its send box; stop and resume of the
+// player's output; clearing by a double click.
 
+#include <QTime>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "PrintLines.h"
 #include "Receiver.h"
 
 class QMdiSubWindow;
@@ -13,6 +17,8 @@ class TfLog;
 }
 
 namespace vindle {
+
+class TLogMemo;
 
 class TfLog : public QWidget {
     Q_OBJECT
@@ -24,23 +30,44 @@ public:
     QMdiSubWindow* Frame() const { return frame_; }
     void SetFrame(QMdiSubWindow* frame);
 
+    // Handlers.
     void FormCreate();
+    void meLogDblClick();
+    void btnToFileClick();
+    void btnStopLogClick();
+    void btnTimeStampClick();
     void cbTranModeClick();
+    void btnSendClick();
+
+    // The register window leaves transparent mode through these: setting the box runs its
+    // handler when the state changes, as a click would.
     bool TransparentTicked() const;
     void SetTransparentTicked(bool ticked);
 
-    // What the receiver hands on.
+    // The main window's log operations.
     void LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count);
+    void SendHexString(const QString& text);
     void ShowPrintMessage(const TReceiver& rx);
 
     // The log memo's Stop, as the toolbar's "Quit" calls it.
     void meLogStop();
 
+    TLogMemo& Memo() const;
+    const PrintLines& StoredPrintLines() const { return *printLines_; }
+
+    // The clock of the time stamps; tests set their own.
+    std::function<QTime()> Clock = [] { return QTime::currentTime(); };
+
 private:
-    void AddLog(const QString& line);
+    void WriteLog(const QString& line);
+    bool ToFile() const;
 
     std::unique_ptr<Ui::TfLog> ui;
+    std::unique_ptr<PrintLines> printLines_;
     QMdiSubWindow* frame_ = nullptr;
 };
+
+// The locale's time text, as the log's start line and time stamps show it.
+QString LocaleTimeText(const QTime& time);
 
 }  // namespace vindle

@@ -1,0 +1,284 @@
+// The log window as a user sees it, driven through the simulated player.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "LogMemo.h"
+#include "ProgramFixture.h"
+#include "Windows.h"
+#include "log.h"
+
+namespace vindle::test {
+namespace {
+
+class LogWindowTest : public ProgramTest {
+protected:
+    void StartLog(const std::string& commandLine = {}) {
+        Start(commandLine);
+        ASSERT_EQ(WireAfter(12).size(), 12u);
+        player->ClearLogs();
+    }
+    TLogMemo& Memo() { return fLog->Memo(); }
+    QStringList MemoLines() {
+        QStringList lines;
+        for (int i = 0; i < Memo().Lines().Count(); ++i) lines << Memo().Lines()[i];
+        return lines;
+    }
+    bool WaitForMemoLines(int count) {
+        return PumpUntil([&] { return Memo().Lines().Count() >= count; });
+    }
+    // The log file as it stands once the memo has closed it.
+    QByteArray LogFileAfterStop() {
+        fLog->meLogStop();
+        QFile file(WorkPath("vindle.log"));
+        if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+        return file.readAll();
+    }
+    // A print frame exactly as given: text when `text`, else bytes.
+    void PrintFrame(const std::string& payload, bool text = true) {
+        Bytes frame{static_cast<std::uint8_t>(text ? 0xB0 : 0xA0),
+                    static_cast<std::uint8_t>(payload.size())};
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        player->SendRaw(frame);
+    }
+    QToolButton* Button(const char* name) { return Find<QToolButton>(name); }
+    QCheckBox* Transparent() { return Find<QCheckBox>("cbTranMode"); }
+    QLineEdit* SendBox() { return Find<QLineEdit>("eStr"); }
+};
+
+TEST_F(LogWindowTest, StartUpWritesTheBannerAndLeavesTheMemoEmpty) {
+    StartLog();
+    EXPECT_EQ(Memo().Lines().Count(), 0);
+    EXPECT_TRUE(Button("btnToFile")->isChecked());
+    EXPECT_FALSE(Transparent()->isChecked());
+    EXPECT_EQ(Main().Rx.FrameMode, 1);
+    EXPECT_FALSE(SendBox()->isVisibleTo(fLog));
+    const QList<QByteArray> lines = LogFileAfterStop().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "\r");
+    EXPECT_TRUE(lines[1].startsWith("Log start : ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("\r"));
+    EXPECT_EQ(lines[2], QByteArray(47, '-') + "\r");
+    EXPECT_EQ(lines[3], "");
+}
+
+TEST_F(LogWindowTest, PrintMessagesRebuildTheMemoAndTheFileFromTheStore) {
+    StartLog();
+    PrintFrame("abc");
+    ASSERT_TRUE(WaitForMemoLines(1));
+    PrintFrame("def\n");
+    ASSERT_TRUE(PumpUntil([&] { return MemoLines() == QStringList{"abcdef"}; }));
+    PrintFrame("ghi");
+    ASSERT_TRUE(PumpUntil([&] { return MemoLines() == (QStringList{"abcdef", "ghi"}); }));
+    const QByteArray file = LogFileAfterStop();
+    EXPECT_TRUE(file.endsWith("-\r\nabc\r\nabcdef\r\nabcdef\r\nghi\r\n")) << file.toStdString();
+}
+
+TEST_F(LogWindowTest, WithoutTheFileEveryMessageIsOneMemoLine) {
+    StartLog();
+    Button("btnToFile")->click();  // up: the memo is stopped, there is no file
+    ASSERT_FALSE(Memo().FileOpen());
+    PrintFrame("one\ntwo\n");
+    PrintFrame(std::string("\x0D\x0A", 2), false);
+    ASSERT_TRUE(WaitForMemoLines(2));
+    EXPECT_EQ(MemoLines(), (QStringList{"one\ntwo\n", "0D 0A "}));
+    // The store still merges them, unseen.
+    EXPECT_EQ(fLog->StoredPrintLines().Line(0), "one");
+    EXPECT_EQ(fLog->StoredPrintLines().Line(1), "two");
+}
+
+struct StoreCase {
+    const char* what;
+    std::vector<std::string> messages;
+    QStringList shown;
+};
+
+TEST_F(LogWindowTest, PrintLinesMergeAsTheMemoShowsThem) {
+    const std::string full(127, 'x');
+    const StoreCase cases[] = {
+        {"fragments join", {"ab", "cd", "ef\n"}, {"abcdef"}},
+        {"line feeds end lines, several make no empty line", {"a\n\n\nb"}, {"a", "b"}},
+        {"127 characters fill a line, the next message starts a new one", {full, "y"}, {QString::fromStdString(full), "y"}},
+        {"a message that does not fit the rest starts a new line",
+         {std::string(100, 'a'), std::string(30, 'b')},
+         {QString(100, 'a'), QString(30, 'b')}},
+    };
+    for (const auto& c : cases) {
+        StartLog();
+        for (const auto& m : c.messages) PrintFrame(m);
+        EXPECT_TRUE(PumpUntil([&] { return MemoLines() == c.shown; })) << c.what << ": "
+                                                                      << MemoLines().join("|").toStdString();
+        program.reset();
+        player.reset();
+    }
+}
+
+TEST_F(LogWindowTest, TimeStampShowsTheMillisecondsWithoutLeadingZeros) {
+    StartLog();
+    Button("btnTimeStamp")->click();
+    const std::pair<int, const char*> cases[] = {{5, ".5)"}, {50, ".50)"}, {0, ".0)"}};
+    int n = 0;
+    for (const auto& [ms, ending] : cases) {
+        fLog->Clock = [ms = ms] { return QTime(10, 4, 7, ms); };
+        PrintFrame("m\n");
+        ++n;
+        ASSERT_TRUE(WaitForMemoLines(n));
+        const QString line = MemoLines().back();
+        EXPECT_TRUE(line.startsWith("(" + LocaleTimeText(QTime(10, 4, 7))));
+        EXPECT_EQ(line, "(" + LocaleTimeText(QTime(10, 4, 7)) + ending + "m") << ms;
+    }
+}
+
+TEST_F(LogWindowTest, TransparentModeShowsRawTrafficAndSendsTheSendBox) {
+    StartLog();
+    Transparent()->click();
+    EXPECT_EQ(Main().Rx.FrameMode, 0);
+    EXPECT_TRUE(SendBox()->isVisibleTo(fLog));
+    Pump(50);
+    EXPECT_TRUE(player->WireBytes().empty());  // switching it on sends nothing
+
+    player->SendRaw(Bytes{0x41, 0x42, 0xB0});
+    ASSERT_TRUE(WaitForMemoLines(1));
+    EXPECT_EQ(MemoLines().back(), ">>>> 41, 42, b0");
+
+    struct SendCase {
+        const char* text;
+        Bytes wire;
+        const char* line;
+    };
+    const SendCase sends[] = {
+        {"1 a 2f", {0x01, 0x0A, 0x2F}, "<< 01, 0a, 2f"},
+        {"12   34 ", {0x12, 0x34}, "<< 12, 34"},
+        {"abc", {0xAB}, "<< ab"},
+        {" 12", {}, nullptr},
+    };
+    for (const auto& s : sends) {
+        player->ClearLogs();
+        const int before = Memo().Lines().Count();
+        QTest::keyClicks(SendBox(), s.text);
+        Find<QPushButton>("btnSend")->click();
+        EXPECT_TRUE(SendBox()->text().isEmpty()) << s.text;
+        if (s.line == nullptr) {
+            Pump(50);
+            EXPECT_TRUE(player->WireBytes().empty()) << s.text;
+            EXPECT_EQ(Memo().Lines().Count(), before) << s.text;
+            continue;
+        }
+        EXPECT_EQ(WireAfter(s.wire.size()), s.wire) << s.text;
+        EXPECT_EQ(MemoLines().back(), s.line) << s.text;
+    }
+
+    player->ClearLogs();
+    Transparent()->click();  // off: one link reset, the send box hidden
+    EXPECT_EQ(WireAfter(6), LinkResetBytes(0x00));
+    EXPECT_EQ(Main().Rx.FrameMode, 1);
+    EXPECT_FALSE(SendBox()->isVisibleTo(fLog));
+    EXPECT_EQ(Main().cCom.Tag.load(), -1);
+}
+
+TEST_F(LogWindowTest, EnterInTheSendBoxSends) {
+    StartLog();
+    Transparent()->click();
+    QTest::keyClicks(SendBox(), "7f");
+    QTest::keyClick(SendBox(), Qt::Key_Return);
+    EXPECT_EQ(WireAfter(1), Bytes{0x7F});
+}
+
+TEST_F(LogWindowTest, TransparentModeDropsAWaitingRequest) {
+    StartLog();
+    Main().Rx.PendingRequest = rkRead;
+    Transparent()->click();
+    EXPECT_EQ(Main().Rx.PendingRequest, rkNone);
+}
+
+TEST_F(LogWindowTest, StopAndResumeThePlayersOutput) {
+    StartLog();
+    Button("btnStopLog")->click();
+    EXPECT_EQ(WireAfter(8), (Bytes{0x50, 0xFF, 0x50, 0xF0, 0x50, 0xF0, 0x50, 0xF0}));
+    EXPECT_TRUE(player->WaitUntil([&] { return player->OutputStopped(); },
+                                  std::chrono::milliseconds(2000)));
+
+    // The time stamp button releases it without sending: the player stays stopped.
+    player->ClearLogs();
+    Button("btnTimeStamp")->click();
+    EXPECT_FALSE(Button("btnStopLog")->isChecked());
+    Pump(50);
+    EXPECT_TRUE(player->WireBytes().empty());
+
+    Button("btnStopLog")->click();  // down again: stop again, and the stamp button is released
+    EXPECT_FALSE(Button("btnTimeStamp")->isChecked());
+    WireAfter(8);
+    player->ClearLogs();
+    Button("btnStopLog")->click();
+    EXPECT_EQ(WireAfter(8), (Bytes{0x50, 0xFF, 0x50, 0xF1, 0x50, 0xF1, 0x50, 0xF1}));
+    EXPECT_TRUE(player->WaitUntil([&] { return !player->OutputStopped(); },
+                                  std::chrono::milliseconds(2000)));
+
+    // While a request waits nothing is sent, but the button changes all the same.
+    player->ClearLogs();
+    Main().Rx.PendingRequest = rkRead;
+    Button("btnStopLog")->click();
+    EXPECT_TRUE(Button("btnStopLog")->isChecked());
+    Pump(50);
+    EXPECT_TRUE(player->WireBytes().empty());
+}
+
+TEST_F(LogWindowTest, DoubleClickClearsTheMemoTheStoreAndWithItTheFile) {
+    StartLog();
+    PrintFrame("keep\n");
+    ASSERT_TRUE(WaitForMemoLines(1));
+    QTest::mouseDClick(Memo().viewport(), Qt::LeftButton);
+    EXPECT_EQ(Memo().Lines().Count(), 0);
+    EXPECT_EQ(fLog->StoredPrintLines().PrintLineIndex(), 0);
+    EXPECT_TRUE(fLog->StoredPrintLines().ShownLines().empty());
+    EXPECT_EQ(LogFileAfterStop(), "");
+
+    // With the file off a double click leaves the file alone.
+    Button("btnToFile")->click();  // up
+    Button("btnToFile")->click();  // down: a new, empty file
+    PrintFrame("again\n");
+    ASSERT_TRUE(WaitForMemoLines(1));
+    Button("btnToFile")->click();  // up: closed
+    QTest::mouseDClick(Memo().viewport(), Qt::LeftButton);
+    QFile file(WorkPath("vindle.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "again\r\n");
+}
+
+TEST_F(LogWindowTest, LogFileThatCannotBeCreatedIsShownAndTheProgramGoesOn) {
+    ASSERT_TRUE(QDir(WorkPath("")).mkdir("vindle.log"));  // a folder of that name
+    Start();
+    ASSERT_EQ(dialogs.exceptions.size(), 1);
+    EXPECT_TRUE(dialogs.exceptions[0].contains("vindle.log")) << dialogs.exceptions[0].toStdString();
+    EXPECT_FALSE(Button("btnToFile")->isChecked());
+    EXPECT_FALSE(Memo().FileOpen());
+    // Start-up of the log stopped early: transparent mode was never switched off.
+    EXPECT_EQ(Main().Rx.FrameMode, 0);
+    EXPECT_TRUE(Main().tmPoll.isActive());
+    player->SendRaw(Bytes{0x12});
+    ASSERT_TRUE(WaitForMemoLines(1));
+    EXPECT_EQ(MemoLines().back(), ">>>> 12");
+
+    Button("btnToFile")->click();  // pressed down: the same error, the button stays down
+    EXPECT_EQ(dialogs.exceptions.size(), 2);
+    EXPECT_TRUE(Button("btnToFile")->isChecked());
+    EXPECT_FALSE(Memo().FileOpen());
+}
+
+TEST_F(LogWindowTest, QuitOnTheToolbarClosesTheLogFile) {
+    StartLog();
+    PrintFrame("last\n");
+    ASSERT_TRUE(WaitForMemoLines(1));
+    Find<QToolButton>("SpeedButton6")->click();
+    EXPECT_FALSE(Memo().FileOpen());
+    QFile file(WorkPath("vindle.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("last\r\n"));
+}
+
+}  // namespace
+}  // namespace vindle::test
