@@ -122,9 +122,8 @@ bool TCommPortDriver::Connect() {
     } else if (MeansDeviceGone(errno)) {
         return fail("serial info", errno, fd);
     }
-    // Stale input is dropped. Output is not: on a pty, flushing it would discard what the
-    // last descriptor sent just before it was closed.
-    tcflush(fd, TCIFLUSH);
+    // No flush here: the kernel empties a tty's queues at its last close, and on a pty an
+    // output flush would discard what the last descriptor sent just before it was closed.
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
