@@ -2,7 +2,7 @@
 
 #include <QMdiSubWindow>
 
-#include "Dialogs.h"
+#include "Guarded.h"
 #include "MemDump.h"
 #include "Windows.h"
 #include "flash.h"

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "LogMemo.h"
 #include "PrintMessage.h"
 #include "SendBox.h"
@@ -43,7 +44,7 @@ TfLog::TfLog(QWidget* parent)
     ui->meLog->SetColor(Qt::white);
 
     const auto on = [this](auto* sender, auto signal, void (TfLog::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        ConnectGuarded(sender, signal, this, handler);
     };
     on(ui->btnStopLog, &QToolButton::clicked, &TfLog::btnStopLogClick);
     on(ui->btnTimeStamp, &QToolButton::clicked, &TfLog::btnTimeStampClick);

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "Dialogs.h"
+#include "Guarded.h"
 #include "HexText.h"
 #include "MdiArrange.h"
 #include "MemDump.h"
@@ -54,7 +55,7 @@ QMdiSubWindow* TfMain::AddChild(QWidget* child) { return ui->mdiArea->addSubWind
 
 void TfMain::ConnectControls() {
     const auto on = [this](auto* sender, auto signal, void (TfMain::*handler)()) {
-        connect(sender, signal, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+        ConnectGuarded(sender, signal, this, handler);
     };
     on(ui->cbCom, &QComboBox::activated, &TfMain::cbComChange);
     on(ui->cbBaudRate, &QComboBox::activated, &TfMain::cbBaudRateChange);

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <string>
 
-#include "Dialogs.h"
+#include "Guarded.h"
 #include "Program.h"
 #include "SingleInstance.h"
 

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "Exceptions.h"
 
 namespace vindle {
 
@@ -91,18 +90,6 @@ TDialogs* SetDialogs(TDialogs* dialogs) {
     TDialogs* previous = current;
     current = dialogs;
     return previous;
-}
-
-bool Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-        return true;
-    } catch (const std::exception& e) {
-        Dialogs().ShowException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        Dialogs().ShowException(QStringLiteral("Unknown error"));
-    }
-    return false;
 }
 
 }  // namespace vindle

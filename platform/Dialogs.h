@@ -5,8 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <exception>
-#include <functional>
 
 class QWidget;
 
@@ -45,9 +43,5 @@ TDialogs& Dialogs();
 
 // Installs `dialogs` (nullptr restores Qt's own); returns the previous ones.
 TDialogs* SetDialogs(TDialogs* dialogs);
-
-// Runs `handler` and shows any exception it throws in the exception display, so that no
-// exception reaches Qt's event loop. Returns false when an exception was shown.
-bool Guarded(const std::function<void()>& handler);
 
 }  // namespace vindle

@@ -3,7 +3,6 @@
 //
 // usage: app_bench [idle-seconds]   (default 60)
 
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,24 +12,17 @@
 #include <cstdlib>
 
 #include "Player.h"
+#include "ProcessUsage.h"
 #include "Program.h"
 #include "main.h"
-
-namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
     QElapsedTimer clock;
     clock.start();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
@@ -45,12 +37,12 @@ int main(int argc, char** argv) {
     const double startMs = clock.nsecsElapsed() / 1e6;
     std::printf("start to main window shown: %.1f ms\n", startMs);
 
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = vindle::bench::CpuSeconds();
     QElapsedTimer idle;
     idle.start();
     QTimer::singleShot(idleSeconds * 1000, &app, &QApplication::quit);
     QApplication::exec();
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = vindle::bench::CpuSeconds() - cpu0;
     const double wall = idle.nsecsElapsed() / 1e9;
     std::printf("idle with the poll timer: %.3f s CPU in %.1f s = %.2f %% of a core (target < 1 %%)\n",
                 cpu, wall, 100.0 * cpu / wall);

@@ -4,8 +4,6 @@
 //
 // usage: logwindow_bench [seconds-per-run]   (default 30)
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,31 +14,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "LogMemo.h"
 #include "Player.h"
+#include "ProcessUsage.h"
 #include "Program.h"
 #include "Windows.h"
 #include "log.h"
 #include "main.h"
 
 namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long ResidentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // Times each poll tick with the drawing it causes: the event filter sees the timer event before
 // the tick's handler, a slot connected after the window's own runs right after it.
@@ -91,18 +75,18 @@ void Run(bool toFile, int seconds) {
         vindle::fLog->findChild<QToolButton*>("btnToFile")->click();
     }
     TickTimer ticks(program.Main().tmPoll);
-    const long rss0 = ResidentKb();
-    const double cpu0 = CpuSeconds();
+    const long rss0 = vindle::bench::ResidentKb();
+    const double cpu0 = vindle::bench::CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     long rssPeak = rss0;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { rssPeak = std::max(rssPeak, ResidentKb()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { rssPeak = std::max(rssPeak, vindle::bench::ResidentKb()); });
     sampler.start(500);
     QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
     QApplication::exec();
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = vindle::bench::CpuSeconds() - cpu0;
     vindle::fLog->meLogStop();
     const qint64 fileBytes = QFileInfo(dir.filePath("vindle.log")).size();
     const std::size_t received = player.SentBytes().size();
@@ -112,7 +96,7 @@ void Run(bool toFile, int seconds) {
                 Percentile(ticks.durationsMs, 0.99), Percentile(ticks.durationsMs, 1.0));
     std::printf("  received %.1f KB/s, CPU %.1f %% of a core, memory %ld KB at start, %ld KB peak, "
                 "%ld KB at end\n",
-                received / 1024.0 / elapsed, 100 * cpu / elapsed, rss0, rssPeak, ResidentKb());
+                received / 1024.0 / elapsed, 100 * cpu / elapsed, rss0, rssPeak, vindle::bench::ResidentKb());
     std::printf("  vindle.log grew %.1f MB in %.0f s = %.2f MB/s, memo %d lines\n",
                 fileBytes / 1048576.0, elapsed, fileBytes / 1048576.0 / elapsed,
                 vindle::fLog->Memo().Lines().Count());
