@@ -39,11 +39,12 @@ struct PacketForm {
 
 struct AccessTypeInfo {
     AccessType type;
-    const char* item;  // the register window's list item ("" for the types without one)
+    const char* item;         // the register window's list item ("" for the types without one)
     std::uint8_t valueBytes;  // width of the value a read answers (0: no read)
     std::optional<PacketForm> read = std::nullopt;
     std::optional<PacketForm> write = std::nullopt;
-    std::optional<PacketForm> dottedRead = std::nullopt;  // DRAM (BYTE) addressed as a1.a0 within a page
+    std::optional<PacketForm> dottedRead =
+        std::nullopt;  // DRAM (BYTE) addressed as a1.a0 within a page
     std::optional<PacketForm> dottedWrite = std::nullopt;
 };
 

@@ -5,9 +5,12 @@ namespace vindle {
 namespace {
 
 int HexDigit(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -41,8 +44,10 @@ std::int32_t HexToInt(std::string_view text) {
 int HexToByte(std::string_view text) {
     auto value = [](char ch) {
         int c = static_cast<signed char>(ch);
-        if (c >= '0' && c <= '9') return c - 0x30;
-        if (c >= 'A' && c <= 'F') return c - 0x37;
+        if (c >= '0' && c <= '9')
+            return c - 0x30;
+        if (c >= 'A' && c <= 'F')
+            return c - 0x37;
         return c - 0x57;
     };
     if (text.empty()) {

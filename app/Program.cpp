@@ -57,7 +57,9 @@ TVindle::~TVindle() {
     fMain = nullptr;
 }
 
-void TVindle::Show() { main_->show(); }
+void TVindle::Show() {
+    main_->show();
+}
 
 void TVindle::RaiseMain() {
     main_->show();

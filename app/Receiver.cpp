@@ -4,7 +4,9 @@ namespace vindle {
 
 namespace {
 
-bool BeginsPrintFrame(std::uint8_t b) { return (b & 0xA0) == 0xA0; }
+bool BeginsPrintFrame(std::uint8_t b) {
+    return (b & 0xA0) == 0xA0;
+}
 
 }  // namespace
 
@@ -50,9 +52,15 @@ void TReceiver::Feed(const std::uint8_t* bytes, std::size_t count, ReplySink& si
                 PrintIsText = (h & 0x10) != 0;
             }
             switch (HeaderLen) {
-                case 1: PayloadLeft = h; break;
-                case 2: PayloadLeft = Header[1]; break;
-                default: PayloadLeft = Header[1] * 256 + Header[2]; break;
+                case 1:
+                    PayloadLeft = h;
+                    break;
+                case 2:
+                    PayloadLeft = Header[1];
+                    break;
+                default:
+                    PayloadLeft = Header[1] * 256 + Header[2];
+                    break;
             }
             HeaderCount = 0;
             ReplyBuf[0] = 0;

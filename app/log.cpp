@@ -36,7 +36,9 @@ QString LocaleTimeText(const QTime& time) {
 }
 
 TfLog::TfLog(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfLog>()), printLines_(std::make_unique<PrintLines>()) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TfLog>()),
+      printLines_(std::make_unique<PrintLines>()) {
     ui->setupUi(this);
     ui->btnStopLog->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
     ui->btnTimeStamp->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -58,7 +60,9 @@ TfLog::TfLog(QWidget* parent)
 
 TfLog::~TfLog() = default;
 
-TLogMemo& TfLog::Memo() const { return *ui->meLog; }
+TLogMemo& TfLog::Memo() const {
+    return *ui->meLog;
+}
 
 void TfLog::SetFrame(QMdiSubWindow* frame) {
     frame_ = frame;
@@ -79,7 +83,9 @@ void TfLog::FormCreate() {
     ui->btnToFile->setChecked(true);
 }
 
-bool TfLog::ToFile() const { return ui->btnToFile->isChecked(); }
+bool TfLog::ToFile() const {
+    return ui->btnToFile->isChecked();
+}
 
 void TfLog::WriteLog(const QString& line) {
     if (ToFile()) {
@@ -125,7 +131,9 @@ void TfLog::btnTimeStampClick() {
     }
 }
 
-bool TfLog::TransparentTicked() const { return ui->cbTranMode->isChecked(); }
+bool TfLog::TransparentTicked() const {
+    return ui->cbTranMode->isChecked();
+}
 
 void TfLog::SetTransparentTicked(bool ticked) {
     if (ui->cbTranMode->isChecked() != ticked) {
@@ -199,6 +207,8 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
     memo.Lines().EndUpdate();
 }
 
-void TfLog::meLogStop() { ui->meLog->Stop(); }
+void TfLog::meLogStop() {
+    ui->meLog->Stop();
+}
 
 }  // namespace vindle

@@ -47,11 +47,17 @@ TfMain::TfMain(const TAccessMode& access, const TSettings& settings, QWidget* pa
     Guarded([this] { FormCreate(); });
 }
 
-TfMain::~TfMain() { FormDestroy(); }
+TfMain::~TfMain() {
+    FormDestroy();
+}
 
-QMdiArea* TfMain::MdiArea() const { return ui->mdiArea; }
+QMdiArea* TfMain::MdiArea() const {
+    return ui->mdiArea;
+}
 
-QMdiSubWindow* TfMain::AddChild(QWidget* child) { return ui->mdiArea->addSubWindow(child); }
+QMdiSubWindow* TfMain::AddChild(QWidget* child) {
+    return ui->mdiArea->addSubWindow(child);
+}
 
 void TfMain::ConnectControls() {
     const auto on = [this](auto* sender, auto signal, void (TfMain::*handler)()) {
@@ -73,8 +79,7 @@ void TfMain::ConnectControls() {
     on(ui->mCom2, &QAction::triggered, &TfMain::mCom2Click);
     on(ui->mCom3, &QAction::triggered, &TfMain::mCom3Click);
     on(ui->mCom4, &QAction::triggered, &TfMain::mCom4Click);
-    QAction* rates[] = {ui->m57600, ui->m115200, ui->m230400,
-                        ui->m460800, ui->m921600, ui->m675M};
+    QAction* rates[] = {ui->m57600, ui->m115200, ui->m230400, ui->m460800, ui->m921600, ui->m675M};
     for (int i = 0; i < kRateCount; ++i) {
         connect(rates[i], &QAction::triggered, this,
                 [this, i] { Guarded([&] { ChooseRateFromMenu(i); }); });
@@ -117,7 +122,9 @@ void TfMain::ApplyAccessMode() {
     ui->QuitGap->setVisible(extended);
 }
 
-void TfMain::FormDestroy() { RxChunk.reset(); }
+void TfMain::FormDestroy() {
+    RxChunk.reset();
+}
 
 void TfMain::BringToFront(QMdiSubWindow* window) {
     window->show();
@@ -177,11 +184,17 @@ void TfMain::btnFlashClick() {
     BringToFront(w);
 }
 
-void TfMain::SpeedButton5Click() { TileSubWindows(*ui->mdiArea, Qt::Horizontal); }
+void TfMain::SpeedButton5Click() {
+    TileSubWindows(*ui->mdiArea, Qt::Horizontal);
+}
 
-void TfMain::SpeedButton4Click() { TileSubWindows(*ui->mdiArea, Qt::Vertical); }
+void TfMain::SpeedButton4Click() {
+    TileSubWindows(*ui->mdiArea, Qt::Vertical);
+}
 
-void TfMain::SpeedButton3Click() { ui->mdiArea->cascadeSubWindows(); }
+void TfMain::SpeedButton3Click() {
+    ui->mdiArea->cascadeSubWindows();
+}
 
 void TfMain::SpeedButton6Click() {
     // The log file is closed even when closing it reports an error.
@@ -189,14 +202,18 @@ void TfMain::SpeedButton6Click() {
     close();
 }
 
-void TfMain::Quit1Click() { close(); }
+void TfMain::Quit1Click() {
+    close();
+}
 
 void TfMain::SelectPort(std::uint8_t port) {
     link_.SelectPort(port);
     ApplyMenuChecks();
 }
 
-void TfMain::cbComChange() { SelectPort(static_cast<std::uint8_t>(ui->cbCom->currentIndex())); }
+void TfMain::cbComChange() {
+    SelectPort(static_cast<std::uint8_t>(ui->cbCom->currentIndex()));
+}
 
 void TfMain::cbBaudRateChange() {
     link_.ChooseRate(ui->cbBaudRate->currentIndex());
@@ -219,7 +236,9 @@ void TfMain::ShowPort(int port) {
     ApplyMenuChecks();
 }
 
-void TfMain::ShowRateIndex(int index) { ui->cbBaudRate->setCurrentIndex(index); }
+void TfMain::ShowRateIndex(int index) {
+    ui->cbBaudRate->setCurrentIndex(index);
+}
 
 void TfMain::CheckRateMenu(int index) {
     checkedRate_ = index;
@@ -233,8 +252,7 @@ void TfMain::ApplyMenuChecks() {
     for (int i = 0; i < 5; ++i) {
         ports[i]->setChecked(i == checkedPort_);
     }
-    QAction* rates[] = {ui->m57600, ui->m115200, ui->m230400,
-                        ui->m460800, ui->m921600, ui->m675M};
+    QAction* rates[] = {ui->m57600, ui->m115200, ui->m230400, ui->m460800, ui->m921600, ui->m675M};
     for (int i = 0; i < kRateCount; ++i) {
         rates[i]->setChecked(i == checkedRate_);
     }
@@ -245,8 +263,9 @@ void TfMain::ReportPortError() {
 }
 
 void TfMain::ReportLptPort() {
-    Dialogs().MessageDlg(QStringLiteral("Could not open the PORTIO driver. (Could not use LPT port)"),
-                         TMsgDlgType::mtError, mbOK);
+    Dialogs().MessageDlg(
+        QStringLiteral("Could not open the PORTIO driver. (Could not use LPT port)"),
+        TMsgDlgType::mtError, mbOK);
 }
 
 void TfMain::Connected() {

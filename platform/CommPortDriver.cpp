@@ -17,9 +17,13 @@ namespace vindle {
 namespace {
 
 // The device is gone: any other failure of an optional call only means "not supported here".
-bool MeansDeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+bool MeansDeviceGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
 
-speed_t SpeedOf(TBaudRate rate) { return rate == br57600 ? B57600 : B115200; }
+speed_t SpeedOf(TBaudRate rate) {
+    return rate == br57600 ? B57600 : B115200;
+}
 
 int ElapsedMs(std::chrono::steady_clock::time_point since) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -31,9 +35,13 @@ int ElapsedMs(std::chrono::steady_clock::time_point since) {
 
 TCommPortDriver::TCommPortDriver(PortPaths paths) : paths_(std::move(paths)) {}
 
-TCommPortDriver::~TCommPortDriver() { Disconnect(); }
+TCommPortDriver::~TCommPortDriver() {
+    Disconnect();
+}
 
-std::string TCommPortDriver::DevicePath() const { return paths_ ? paths_(port_) : std::string(); }
+std::string TCommPortDriver::DevicePath() const {
+    return paths_ ? paths_(port_) : std::string();
+}
 
 void TCommPortDriver::SetPort(int port) {
     Disconnect();

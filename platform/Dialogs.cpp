@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-
 namespace vindle {
 
 namespace {
@@ -34,23 +33,40 @@ public:
         box.setText(text);
         box.setWindowTitle(QApplication::applicationName());
         switch (type) {
-            case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
-            case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
-            case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
-            case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
+            case TMsgDlgType::mtWarning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case TMsgDlgType::mtError:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case TMsgDlgType::mtInformation:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case TMsgDlgType::mtConfirmation:
+                box.setIcon(QMessageBox::Question);
+                break;
         }
         QMessageBox::StandardButtons set;
-        if (buttons & mbOK) set |= QMessageBox::Ok;
-        if (buttons & mbCancel) set |= QMessageBox::Cancel;
-        if (buttons & mbYes) set |= QMessageBox::Yes;
-        if (buttons & mbNo) set |= QMessageBox::No;
+        if (buttons & mbOK)
+            set |= QMessageBox::Ok;
+        if (buttons & mbCancel)
+            set |= QMessageBox::Cancel;
+        if (buttons & mbYes)
+            set |= QMessageBox::Yes;
+        if (buttons & mbNo)
+            set |= QMessageBox::No;
         box.setStandardButtons(set);
         switch (box.exec()) {
-            case QMessageBox::Ok: return mrOk;
-            case QMessageBox::Cancel: return mrCancel;
-            case QMessageBox::Yes: return mrYes;
-            case QMessageBox::No: return mrNo;
-            default: return mrCancel;
+            case QMessageBox::Ok:
+                return mrOk;
+            case QMessageBox::Cancel:
+                return mrCancel;
+            case QMessageBox::Yes:
+                return mrYes;
+            case QMessageBox::No:
+                return mrNo;
+            default:
+                return mrCancel;
         }
     }
 
@@ -84,7 +100,9 @@ TDialogs* current = nullptr;
 
 }  // namespace
 
-TDialogs& Dialogs() { return current != nullptr ? *current : QtOwn(); }
+TDialogs& Dialogs() {
+    return current != nullptr ? *current : QtOwn();
+}
 
 TDialogs* SetDialogs(TDialogs* dialogs) {
     TDialogs* previous = current;

@@ -3,7 +3,6 @@
 //
 // usage: app_bench [idle-seconds]   (default 60)
 
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -44,7 +43,8 @@ int main(int argc, char** argv) {
     QApplication::exec();
     const double cpu = vindle::bench::CpuSeconds() - cpu0;
     const double wall = idle.nsecsElapsed() / 1e9;
-    std::printf("idle with the poll timer: %.3f s CPU in %.1f s = %.2f %% of a core (target < 1 %%)\n",
-                cpu, wall, 100.0 * cpu / wall);
+    std::printf(
+        "idle with the poll timer: %.3f s CPU in %.1f s = %.2f %% of a core (target < 1 %%)\n", cpu,
+        wall, 100.0 * cpu / wall);
     return 0;
 }

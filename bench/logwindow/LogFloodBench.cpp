@@ -4,7 +4,6 @@
 //
 // usage: logwindow_bench [seconds-per-run]   (default 30)
 
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -35,7 +34,8 @@ public:
         connect(&timer, &QTimer::timeout, this, [this] {
             // What the tick changed is drawn before the user sees it: count that too.
             vindle::fLog->Memo().Flush();
-            if (running_) durationsMs.push_back(clock_.nsecsElapsed() / 1e6);
+            if (running_)
+                durationsMs.push_back(clock_.nsecsElapsed() / 1e6);
             running_ = false;
         });
     }
@@ -56,7 +56,8 @@ private:
 };
 
 double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(p * (values.size() - 1))];
 }
@@ -81,7 +82,8 @@ void Run(bool toFile, int seconds) {
     wall.start();
     long rssPeak = rss0;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { rssPeak = std::max(rssPeak, vindle::bench::ResidentKb()); });
+    QObject::connect(&sampler, &QTimer::timeout,
+                     [&] { rssPeak = std::max(rssPeak, vindle::bench::ResidentKb()); });
     sampler.start(500);
     QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
     QApplication::exec();
@@ -92,11 +94,14 @@ void Run(bool toFile, int seconds) {
     const std::size_t received = player.SentBytes().size();
 
     std::printf("save log to file %s: %zu ticks, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                toFile ? "down" : "up", ticks.durationsMs.size(), Percentile(ticks.durationsMs, 0.5),
-                Percentile(ticks.durationsMs, 0.99), Percentile(ticks.durationsMs, 1.0));
-    std::printf("  received %.1f KB/s, CPU %.1f %% of a core, memory %ld KB at start, %ld KB peak, "
-                "%ld KB at end\n",
-                received / 1024.0 / elapsed, 100 * cpu / elapsed, rss0, rssPeak, vindle::bench::ResidentKb());
+                toFile ? "down" : "up", ticks.durationsMs.size(),
+                Percentile(ticks.durationsMs, 0.5), Percentile(ticks.durationsMs, 0.99),
+                Percentile(ticks.durationsMs, 1.0));
+    std::printf(
+        "  received %.1f KB/s, CPU %.1f %% of a core, memory %ld KB at start, %ld KB peak, "
+        "%ld KB at end\n",
+        received / 1024.0 / elapsed, 100 * cpu / elapsed, rss0, rssPeak,
+        vindle::bench::ResidentKb());
     std::printf("  vindle.log grew %.1f MB in %.0f s = %.2f MB/s, memo %d lines\n",
                 fileBytes / 1048576.0, elapsed, fileBytes / 1048576.0 / elapsed,
                 vindle::fLog->Memo().Lines().Count());
@@ -108,9 +113,10 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::printf("flood of print messages at 115200 baud, %d s per run (targets: p99 < 20 ms, "
-                "max < 50 ms, memory flat)\n",
-                seconds);
+    std::printf(
+        "flood of print messages at 115200 baud, %d s per run (targets: p99 < 20 ms, "
+        "max < 50 ms, memory flat)\n",
+        seconds);
     Run(true, seconds);
     Run(false, seconds);
     return 0;

@@ -2,9 +2,9 @@
 // arbitrary sizes, with link resets and new requests in between. The payload store must
 // never be written past its 255 bytes and every handler must see a consistent frame.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 
 #include "Receiver.h"
 
@@ -15,9 +15,11 @@ using namespace vindle;
 struct CheckingSink : ReplySink {
     TReceiver* rx = nullptr;
     void Check() const {
-        if (rx->PayloadSize() > 255) std::abort();
+        if (rx->PayloadSize() > 255)
+            std::abort();
         for (std::size_t i = 256; i < rx->ReplyBuf.size(); ++i) {
-            if (rx->ReplyBuf[i] != 0) std::abort();
+            if (rx->ReplyBuf[i] != 0)
+                std::abort();
         }
     }
     void LogTraffic(bool, const std::uint8_t* bytes, std::size_t count) override {
@@ -41,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t control = data[i++];
         rx.PendingRequest = static_cast<RequestKind>(control & 0x03);
         rx.FrameMode = (control >> 2) & 1;
-        if ((control & 0x08) != 0) rx.Reset();
+        if ((control & 0x08) != 0)
+            rx.Reset();
         const std::size_t wanted = data[i++];
         const std::size_t chunk = std::min(wanted, size - i);
         rx.Feed(data + i, chunk, sink);
         i += chunk;
         sink.Check();
-        if (rx.HeaderCount >= 3 || rx.HeaderLen > 3) std::abort();
+        if (rx.HeaderCount >= 3 || rx.HeaderLen > 3)
+            std::abort();
     }
     return 0;
 }

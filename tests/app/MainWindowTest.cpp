@@ -40,19 +40,19 @@ protected:
 
 TEST_F(MainWindowTest, ToolbarAndMenusFollowTheAccessMode) {
     const ModeCase cases[] = {
-        {"", false},          {"quenby", true},     {"QUENBY", true},
-        {"AnyQRoads", false}, {"OwlTanker", false}, {"quenby x", false},
-        {"quenbyx", false},   {" quenby", false},
+        {"", false},          {"quenby", true},    {"QUENBY", true},   {"AnyQRoads", false},
+        {"OwlTanker", false}, {"quenby x", false}, {"quenbyx", false}, {" quenby", false},
     };
     for (const auto& c : cases) {
         Start(c.commandLine);
-        EXPECT_TRUE(Main().windowTitle().startsWith("Vindle v1.29")) << Main().windowTitle().toStdString();
+        EXPECT_TRUE(Main().windowTitle().startsWith("Vindle v1.29"))
+            << Main().windowTitle().toStdString();
         const QStringList expected =
-            c.extended ? QStringList{"cbCom",        "cbBaudRate",   "btnRst",       "btnFlash",
-                                     "btnReg",       "btnLog",       "btnMemDump",   "SpeedButton5",
-                                     "SpeedButton4", "SpeedButton3", "QuitGap",      "SpeedButton6"}
-                       : QStringList{"cbCom", "cbBaudRate", "btnRst", "btnFlash", "btnReg",
-                                     "btnLog", "SpeedButton6"};
+            c.extended ? QStringList{"cbCom",        "cbBaudRate",   "btnRst",     "btnFlash",
+                                     "btnReg",       "btnLog",       "btnMemDump", "SpeedButton5",
+                                     "SpeedButton4", "SpeedButton3", "QuitGap",    "SpeedButton6"}
+                       : QStringList{"cbCom",  "cbBaudRate", "btnRst",      "btnFlash",
+                                     "btnReg", "btnLog",     "SpeedButton6"};
         EXPECT_EQ(ToolbarOrder(), expected) << c.commandLine;
         EXPECT_EQ(Find<QMenu>("Window1")->menuAction()->isVisible(), c.extended) << c.commandLine;
         EXPECT_TRUE(Find<QMenu>("COM1")->menuAction()->isVisible());

@@ -25,7 +25,8 @@ protected:
     std::vector<Bytes> Packets() {
         std::vector<Bytes> packets;
         for (const auto& c : player->Commands()) {
-            if (c.kind == Kind::MonitorPacket) packets.push_back(c.bytes);
+            if (c.kind == Kind::MonitorPacket)
+                packets.push_back(c.bytes);
         }
         return packets;
     }
@@ -50,10 +51,17 @@ TEST_F(PacketsTest, EveryAccessTypeReachesTheMonitor) {
         {false, atSrvType2, 0x05, 0, {0x02, 0x05}},
         {true, atSrvType2, 0x05, 0x0102, {0x82, 0x05, 0x01, 0x02}},
         {false, atRiscReg, 0x11223344, 0, {0x04, 0x11, 0x22, 0x33, 0x44}},
-        {true, atRiscReg, 0x11223344, 0xA1B2C3D4,
+        {true,
+         atRiscReg,
+         0x11223344,
+         0xA1B2C3D4,
          {0x84, 0x11, 0x22, 0x33, 0x44, 0xA1, 0xB2, 0xC3, 0xD4}},
         {false, atRiscDram, 0x00010000, 0, {0x05, 0x00, 0x01, 0x00, 0x00}},
-        {true, atRiscDram, 0x00010000, 0x01020304, {0x85, 0x00, 0x01, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04}},
+        {true,
+         atRiscDram,
+         0x00010000,
+         0x01020304,
+         {0x85, 0x00, 0x01, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04}},
         {false, atDramByte, 0x010203, 0, {0x08, 0x01, 0x02, 0x03}},
         {true, atDramByte, 0x010203, 0x77, {0x88, 0x01, 0x02, 0x03, 0x77}},
         {false, atDramDword, 0x010200, 0, {0x09, 0x01, 0x02, 0x00}},
@@ -83,12 +91,13 @@ TEST_F(PacketsTest, EveryAccessTypeReachesTheMonitor) {
         }
         if (c.packet.empty()) {
             Pump(30);
-            EXPECT_TRUE(player->WireBytes().empty()) << int(c.type) << (c.write ? " write" : " read");
+            EXPECT_TRUE(player->WireBytes().empty())
+                << int(c.type) << (c.write ? " write" : " read");
             continue;
         }
         EXPECT_EQ(WireAfter(wire.size()), wire) << int(c.type);
-        ASSERT_TRUE(player->WaitUntil([&] { return !Packets().empty(); },
-                                      std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(
+            player->WaitUntil([&] { return !Packets().empty(); }, std::chrono::milliseconds(2000)));
         EXPECT_EQ(Packets(), std::vector<Bytes>{c.packet}) << int(c.type);
     }
     EXPECT_EQ(player->MalformedCount(), 0u);

@@ -10,9 +10,9 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <ostream>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "Player.h"
 #include "Program.h"
@@ -20,7 +20,9 @@
 #include "main.h"
 
 // Readable failure messages for Qt's texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* os) {
     *os << '[' << list.join("\", \"").toStdString() << ']';
 }
@@ -34,7 +36,8 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
+        if (timer.elapsed() > timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;

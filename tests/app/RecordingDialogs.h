@@ -29,7 +29,8 @@ public:
 
 private:
     QString NextFile() {
-        if (fileNames.empty()) return {};
+        if (fileNames.empty())
+            return {};
         QString name = fileNames.front();
         fileNames.pop_front();
         return name;

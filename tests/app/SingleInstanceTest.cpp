@@ -9,7 +9,9 @@
 namespace vindle::test {
 namespace {
 
-QString UniqueName() { return "VindleTest-" + QUuid::createUuid().toString(QUuid::Id128); }
+QString UniqueName() {
+    return "VindleTest-" + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 TEST(SingleInstance, SecondStartRaisesTheFirstAndDoesNotRun) {
     const QString name = UniqueName();

@@ -24,9 +24,9 @@ public:
     void ShowReadValue() override { events.push_back("read " + Value()); }
     void ShowMonitorValue() override { events.push_back("monitor " + Value()); }
     void ShowPrintMessage() override {
-        events.push_back(std::string(rx_.PrintIsText ? "print text " : "print bytes ") +
-                         std::string(reinterpret_cast<const char*>(rx_.Payload()),
-                                     rx_.PayloadSize()));
+        events.push_back(
+            std::string(rx_.PrintIsText ? "print text " : "print bytes ") +
+            std::string(reinterpret_cast<const char*>(rx_.Payload()), rx_.PayloadSize()));
     }
 
 private:
@@ -46,30 +46,67 @@ struct FrameCase {
 
 TEST(Receiver, Frames) {
     const FrameCase cases[] = {
-        {"bytes that cannot begin a print frame are dropped", rkNone, 1, {{0x41, 0x42}}, {}, rkNone},
+        {"bytes that cannot begin a print frame are dropped",
+         rkNone,
+         1,
+         {{0x41, 0x42}},
+         {},
+         rkNone},
         {"a text print frame", rkNone, 1, {{0xB0, 0x02, 0x4F, 0x4B}}, {"print text OK"}, rkNone},
         {"a byte print frame", rkNone, 1, {{0xA0, 0x02, 0x0D, 0x0A}}, {"print bytes \r\n"}, rkNone},
         {"a read reply", rkRead, 1, {{0x02, 0x12, 0x34}}, {"read 1234"}, rkNone},
         {"a reply split between ticks", rkRead, 1, {{0x02}, {0x12, 0x34}}, {"read 1234"}, rkNone},
-        {"a two-byte header split between ticks", rkRead, 1, {{0x81}, {0x01}, {0x7F}}, {"read 7F"},
+        {"a two-byte header split between ticks",
+         rkRead,
+         1,
+         {{0x81}, {0x01}, {0x7F}},
+         {"read 7F"},
          rkNone},
-        {"a print frame before the reply", rkRead, 1, {{0xB0, 0x01, 0x41, 0x01, 0x99}},
-         {"print text A", "read 99"}, rkNone},
+        {"a print frame before the reply",
+         rkRead,
+         1,
+         {{0xB0, 0x01, 0x41, 0x01, 0x99}},
+         {"print text A", "read 99"},
+         rkNone},
         {"a reply in transparent mode is parsed", rkRead, 0, {{0x01, 0x55}}, {"read 55"}, rkNone},
-        {"transparent mode logs raw bytes", rkNone, 0, {{0x01, 0x55, 0xB0}}, {"traffic 0155B0"},
+        {"transparent mode logs raw bytes",
+         rkNone,
+         0,
+         {{0x01, 0x55, 0xB0}},
+         {"traffic 0155B0"},
          rkNone},
-        {"transparent test made again after the frame", rkRead, 0, {{0x01, 0x11, 0x22, 0x33}},
-         {"read 11", "traffic 2233"}, rkNone},
-        {"the second of two replies finds nothing awaited", rkRead, 1,
-         {{0x01, 0x11, 0x01, 0x22}}, {"read 11"}, rkNone},
-        {"a monitor reply", rkMonitor, 1, {{0x04, 0x01, 0x02, 0x03, 0x04}}, {"monitor 01020304"},
+        {"transparent test made again after the frame",
+         rkRead,
+         0,
+         {{0x01, 0x11, 0x22, 0x33}},
+         {"read 11", "traffic 2233"},
+         rkNone},
+        {"the second of two replies finds nothing awaited",
+         rkRead,
+         1,
+         {{0x01, 0x11, 0x01, 0x22}},
+         {"read 11"},
+         rkNone},
+        {"a monitor reply",
+         rkMonitor,
+         1,
+         {{0x04, 0x01, 0x02, 0x03, 0x04}},
+         {"monitor 01020304"},
          rkNone},
         {"a frame with nothing awaited is dropped", rkNone, 1, {{0x90, 0x01, 0x55}}, {}, rkNone},
-        {"a header announcing no payload completes at once", rkRead, 1, {{0x00, 0x42}}, {"read 0"},
+        {"a header announcing no payload completes at once",
+         rkRead,
+         1,
+         {{0x00, 0x42}},
+         {"read 0"},
          rkNone},
         {"an empty print frame", rkNone, 1, {{0xB0, 0x00}}, {"print text "}, rkNone},
-        {"a three-byte header: second byte times 256 plus third", rkRead, 1,
-         {{0xC0, 0x00, 0x02, 0xAB, 0xCD}}, {"read ABCD"}, rkNone},
+        {"a three-byte header: second byte times 256 plus third",
+         rkRead,
+         1,
+         {{0xC0, 0x00, 0x02, 0xAB, 0xCD}},
+         {"read ABCD"},
+         rkNone},
     };
     for (const auto& c : cases) {
         TReceiver rx;

@@ -35,7 +35,8 @@ protected:
     QByteArray LogFileAfterStop() {
         fLog->meLogStop();
         QFile file(WorkPath("vindle.log"));
-        if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
         return file.readAll();
     }
     // A print frame exactly as given: text when `text`, else bytes.
@@ -102,7 +103,9 @@ TEST_F(LogWindowTest, PrintLinesMergeAsTheMemoShowsThem) {
     const StoreCase cases[] = {
         {"fragments join", {"ab", "cd", "ef\n"}, {"abcdef"}},
         {"line feeds end lines, several make no empty line", {"a\n\n\nb"}, {"a", "b"}},
-        {"127 characters fill a line, the next message starts a new one", {full, "y"}, {QString::fromStdString(full), "y"}},
+        {"127 characters fill a line, the next message starts a new one",
+         {full, "y"},
+         {QString::fromStdString(full), "y"}},
         {"a message that does not fit the rest starts a new line",
          {std::string(100, 'a'), std::string(30, 'b')},
          {QString(100, 'a'), QString(30, 'b')}},
@@ -110,8 +113,8 @@ TEST_F(LogWindowTest, PrintLinesMergeAsTheMemoShowsThem) {
     for (const auto& c : cases) {
         StartLog();
         for (const auto& m : c.messages) PrintFrame(m);
-        EXPECT_TRUE(PumpUntil([&] { return MemoLines() == c.shown; })) << c.what << ": "
-                                                                      << MemoLines().join("|").toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return MemoLines() == c.shown; }))
+            << c.what << ": " << MemoLines().join("|").toStdString();
         program.reset();
         player.reset();
     }
@@ -253,7 +256,8 @@ TEST_F(LogWindowTest, LogFileThatCannotBeCreatedIsShownAndTheProgramGoesOn) {
     ASSERT_TRUE(QDir(WorkPath("")).mkdir("vindle.log"));  // a folder of that name
     Start();
     ASSERT_EQ(dialogs.exceptions.size(), 1);
-    EXPECT_TRUE(dialogs.exceptions[0].contains("vindle.log")) << dialogs.exceptions[0].toStdString();
+    EXPECT_TRUE(dialogs.exceptions[0].contains("vindle.log"))
+        << dialogs.exceptions[0].toStdString();
     EXPECT_FALSE(Button("btnToFile")->isChecked());
     EXPECT_FALSE(Memo().FileOpen());
     // Start-up of the log stopped early: transparent mode was never switched off.

@@ -26,7 +26,8 @@ protected:
         slave_ = ptsname(master_);
     }
     void TearDown() override {
-        if (master_ >= 0) close(master_);
+        if (master_ >= 0)
+            close(master_);
     }
     TCommPortDriver::PortPaths Paths() const {
         return [path = slave_](int port) { return port == 1 ? path : std::string(); };
@@ -39,7 +40,8 @@ protected:
             if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
                 std::uint8_t buf[256];
                 const ssize_t n = read(master_, buf, sizeof buf);
-                if (n > 0) got.insert(got.end(), buf, buf + n);
+                if (n > 0)
+                    got.insert(got.end(), buf, buf + n);
             }
         }
         return got;

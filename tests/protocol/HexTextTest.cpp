@@ -44,8 +44,11 @@ struct HexToByteCase {
 
 TEST(HexToByte, ReadsFirstTwoCharactersWithoutRefusingAny) {
     const HexToByteCase cases[] = {
-        {"7f", 127}, {"A", 10},   {"ABC", 171}, {"", 0},    {"G", -16},
-        {"0", 0},    {"ff", 255}, {"FF", 255},  {"2f", 47}, {"\xE1", static_cast<int>(static_cast<signed char>('\xE1')) - 0x57},
+        {"7f", 127},  {"A", 10},
+        {"ABC", 171}, {"", 0},
+        {"G", -16},   {"0", 0},
+        {"ff", 255},  {"FF", 255},
+        {"2f", 47},   {"\xE1", static_cast<int>(static_cast<signed char>('\xE1')) - 0x57},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HexToByte(c.text), c.value) << '"' << c.text << '"';

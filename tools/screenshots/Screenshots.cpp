@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cstdio>
 
+#include "MemDump.h"
 #include "Player.h"
 #include "Program.h"
 #include "Windows.h"
@@ -19,7 +20,6 @@
 #include "log.h"
 #include "main.h"
 #include "register.h"
-#include "MemDump.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     };
     for (const auto& [widget, name] : children) {
         auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
-        if (frame == nullptr) continue;
+        if (frame == nullptr)
+            continue;
         frame->setEnabled(true);
         frame->showNormal();
         frame->resize(760, 480);
