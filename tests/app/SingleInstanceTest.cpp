@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include "ProgramFixture.h"
@@ -33,6 +36,40 @@ TEST(SingleInstance, NextStartAfterTheFirstEndedRunsAgain) {
     }
     SingleInstance again(name);
     EXPECT_TRUE(again.Acquire({}));
+}
+
+}  // namespace
+}  // namespace vindle::test
+
+namespace vindle::test {
+namespace {
+
+// The real program: a second start ends at once with 0 while the first goes on running.
+TEST(SingleInstanceProgram, SecondStartOfTheProgramEndsAtOnce) {
+    QTemporaryDir work;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VINDLE_INSTANCE_NAME", UniqueName());
+    env.insert("VINDLE_COM1", work.filePath("no-port"));
+    env.insert("VINDLE_CONFIG", work.filePath("none.conf"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(work.path());
+    first.start(VINDLE_BINARY, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // The first instance holds the lock once its log file exists.
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(work.filePath("vindle.log")); }, 10000));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(work.path());
+    second.start(VINDLE_BINARY, {"quenby"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(5000);
 }
 
 }  // namespace
