@@ -63,8 +63,11 @@ int main(int argc, char** argv) {
 
         vindle::sim::Player player(options);
         std::cout << player.SlavePath() << std::endl;
-        int received = 0;
-        sigwait(&signals, &received);
+        // Nobody reads the logs here: empty them now and then so a long demo stays small.
+        const timespec logPeriod{10, 0};
+        while (sigtimedwait(&signals, nullptr, &logPeriod) < 0) {
+            player.ClearLogs();
+        }
     } catch (const std::exception& e) {
         std::cerr << "vindle-player: " << e.what() << "\n";
         return 1;
