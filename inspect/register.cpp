@@ -184,6 +184,10 @@ bool TfReg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frame_ && event->type() == QEvent::Close) {
         event->ignore();
         frame_->showMinimized();
+        // Beside a maximized window the area maximizes it again; it is put out of sight then.
+        if (!frame_->isMinimized()) {
+            frame_->hide();
+        }
         return true;
     }
     if (watched == ui->sgAReg->viewport() && (event->type() == QEvent::MouseButtonPress ||
