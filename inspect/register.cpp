@@ -87,6 +87,9 @@ TfReg::TfReg(const TAccessMode& access, QWidget* parent)
     // Inline completion would make a typed prefix equal a whole name and choose it.
     ui->cbVName->setCompleter(nullptr);
     ui->cbVName->lineEdit()->installEventFilter(this);
+    dSymbol.filter = QString::fromLatin1(kMapFileFilter);
+    dSymbol.defaultExt = QString::fromLatin1(kMapFileExtension);
+    dSymbol.mustExist = true;
     refTimer.setSingleShot(false);
     refTimer.setInterval(kDefaultRefreshInterval);
     ShowRefreshGrid();
@@ -326,6 +329,9 @@ void TfReg::rgTypeClick() {
 // ---- auto refresh: the grid ----
 
 void TfReg::ShowRefreshCell(int row, int column) {
+    if (row < 0 || row >= ui->sgAReg->rowCount()) {
+        return;  // a late reply for a row that Remove has taken away
+    }
     QTableWidgetItem* item = ui->sgAReg->item(row, column);
     if (item == nullptr) {
         item = new QTableWidgetItem;
@@ -628,11 +634,7 @@ void TfReg::ShowSymbolItems(const QString& text, bool selectTop, bool reload) {
 }
 
 void TfReg::btMapFileClick() {
-    FileDialogRequest request;
-    request.filter = QString::fromLatin1(kMapFileFilter);
-    request.defaultExt = QString::fromLatin1(kMapFileExtension);
-    request.mustExist = true;
-    const QString path = Dialogs().OpenFileName(this, request);
+    const QString path = Dialogs().OpenFileName(this, dSymbol);
     if (path.isEmpty()) {
         return;
     }

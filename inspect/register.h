@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AutoReadFile.h"
+#include "Dialogs.h"
 #include "RefreshInterval.h"
 #include "RefreshList.h"
 #include "SymbolList.h"
@@ -119,6 +120,7 @@ private:
     int refInterval_ = kDefaultRefreshInterval;
 
     SymbolList symbols_;
+    FileDialogRequest dSymbol;  // the map file: must exist
     int shownRecentBlock_ = 0;  // recent names and separator now at the top of the combo
 };
 

@@ -98,6 +98,24 @@ TEST_F(SymbolsTest, ConversionErrorIsShownOnceAndKeepsWhatCameBefore) {
     EXPECT_EQ(Addr()->text(), "00000010");  // the failed name leads nowhere
 }
 
+// Remembers what the open dialog was asked for and cancels it.
+class AskedDialogs : public RecordingDialogs {
+public:
+    QString OpenFileName(QWidget*, const FileDialogRequest& request) override {
+        asked = request;
+        return {};
+    }
+    FileDialogRequest asked;
+};
+
+TEST_F(SymbolsTest, DialogAsksForAnExistingTextFile) {
+    AskedDialogs asking;
+    Button("btMapFile")->click();
+    EXPECT_EQ(asking.asked.filter, "*.TXT|*.TXT|*.*|*.*");
+    EXPECT_EQ(asking.asked.defaultExt, "TXT");
+    EXPECT_TRUE(asking.asked.mustExist);
+}
+
 TEST_F(SymbolsTest, CancelledOrMissingFilesKeepOrEmptyTheList) {
     LoadMap("game.txt", kMap);
     Button("btMapFile")->click();  // cancelled: no file name
