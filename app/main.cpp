@@ -9,6 +9,7 @@
 #include "Guarded.h"
 #include "HexText.h"
 #include "MdiArrange.h"
+#include "MdiChild.h"
 #include "MemDump.h"
 #include "ReplyValue.h"
 #include "Windows.h"
@@ -56,7 +57,7 @@ QMdiArea* TfMain::MdiArea() const {
 }
 
 QMdiSubWindow* TfMain::AddChild(QWidget* child) {
-    return ui->mdiArea->addSubWindow(child);
+    return AddMdiChild(*ui->mdiArea, child);
 }
 
 void TfMain::ConnectControls() {
@@ -127,6 +128,10 @@ void TfMain::FormDestroy() {
 }
 
 void TfMain::BringToFront(QMdiSubWindow* window) {
+    // A closed child was hidden with its contents; both come back.
+    if (window->widget() != nullptr) {
+        window->widget()->show();
+    }
     window->show();
     ui->mdiArea->setActiveSubWindow(window);
     window->raise();
@@ -137,8 +142,9 @@ void TfMain::BringToFront(QMdiSubWindow* window) {
 
 namespace {
 
+// A closed child is hidden but may still count as the active one: it is not in front then.
 bool IsActiveAndNotMinimized(QMdiArea* area, QMdiSubWindow* window) {
-    return area->activeSubWindow() == window && !window->isMinimized();
+    return area->activeSubWindow() == window && !window->isMinimized() && window->isVisible();
 }
 
 void EnableAndBring(QMdiArea* area, QMdiSubWindow* window, const std::function<void()>& front) {

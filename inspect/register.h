@@ -1,9 +1,21 @@
 #pragma once
-// The register access window: single reads and writes of the chip's locations.
+// The register access window: single reads and writes of the chip's locations, address
+// stepping, the auto-refresh list with its timer and log file, and addresses picked by symbol
+// name from a linker map file.
 
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "AutoReadFile.h"
+#include "Dialogs.h"
+#include "RefreshInterval.h"
+#include "RefreshList.h"
+#include "SymbolList.h"
+#include "UpDown.h"
 
 class QMdiSubWindow;
 namespace Ui {
@@ -22,6 +34,7 @@ public:
     ~TfReg() override;
 
     QMdiSubWindow* Frame() const { return frame_; }
+    // Closing the window only minimizes it: it lives, with its symbols and list, until exit.
     void SetFrame(QMdiSubWindow* frame) { frame_ = frame; }
 
     // Builds the command packet of one read or write and sends it as a monitor command.
@@ -33,10 +46,82 @@ public:
     void ShowReadValue(const QString& text);
     void ShowMonitorValue(const QString& text);
 
+    // Single access.
+    bool CheckInput(bool addrOnly);
+    void btnReadClick();
+    void btnWriteClick();
+    void udAddrClick(TUDBtnType button);
+    void eDataKeyPress(char& key);
+    void rgTypeClick();
+    void FormCreate();
+    void FormShow();
+
+    // Auto refresh.
+    void ClearRefreshGrid();
+    void AddRefreshRow();
+    void chkARfshClick();
+    void tbSpeedChange();
+    void eShowTimeChange();
+    void btnRefreshClick();
+    void btnRfStopClick();
+    void refTimerTimer();
+    void btnAddClick();
+    void btnInsertClick();
+    void btnRemoveClick();
+    void btnClrAllClick();
+    void btnClrDataClick();
+    void btnClrFileClick();
+    void sgARegMouseDown(Qt::MouseButton button, const QPoint& point);
+
+    // Symbols.
+    void btMapFileClick();
+    void cbVNameChange();
+    void cbVNameKeyPress();
+
+    const RefreshList& RefreshEntries() const { return refreshList_; }
+    int FRefreshRows() const { return refreshList_.FRefreshRows(); }
+    const SymbolList& Symbols() const { return symbols_; }
+    // Whether the refresh timer is switched on (an interval of 0 leaves it without ticks).
+    bool RefTimerEnabled() const { return refTimerEnabled_; }
+
+    QTimer refTimer;
+    int FRefreshRow = 1;
+    bool FRefreshing = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ConnectControls();
+    void ApplyAccessMode();
+    void LeaveTransparentMode();
+    void SetDataColour(const QColor& colour);
+    void SetAddressText(const QString& text);
+    void ChangeRefTimer(bool enabled);
+    void SetRefreshInterval(int ms);
+    void SetEditButtons(bool enabled);
+    void SetRunButtons(bool running);
+    bool SelectedRowHasNumber() const;
+    RefreshEntry EntryFromControls() const;
+    std::vector<std::string> TypeItems() const;
+    void ShowRefreshGrid();
+    void ShowRefreshCell(int row, int column);
+    void ShowSymbolItems(const QString& text, bool selectTop, bool reload);
+
     std::unique_ptr<Ui::TfReg> ui;
     const TAccessMode& access_;
     QMdiSubWindow* frame_ = nullptr;
+    bool shown_ = false;
+
+    RefreshList refreshList_;
+    AutoReadFile AutoRead;
+    bool refTimerEnabled_ = false;
+    int refInterval_ = kDefaultRefreshInterval;
+
+    SymbolList symbols_;
+    FileDialogRequest dSymbol;  // the map file: must exist
+    int shownRecentBlock_ = 0;  // recent names and separator now at the top of the combo
 };
 
 }  // namespace vindle

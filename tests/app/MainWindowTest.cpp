@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <QPointer>
+#include "MemDump.h"
 #include "ProgramFixture.h"
 #include "Windows.h"
 #include "flash.h"
@@ -127,6 +129,28 @@ TEST_F(MainWindowTest, FlashButtonMaximizesExceptInTheExactExtendedMode) {
     EXPECT_FALSE(flash->isMinimized());
     EXPECT_FALSE(flash->isMaximized());
     EXPECT_EQ(Main().MdiArea()->activeSubWindow(), flash);
+}
+
+TEST_F(MainWindowTest, ClosingAChildOnlyPutsItAside) {
+    Start("quenby");
+    struct Child {
+        QMdiSubWindow* frame;
+        const char* button;
+    };
+    const Child children[] = {{fLog->Frame(), "btnLog"},
+                              {fReg->Frame(), "btnReg"},
+                              {fMemDump->Frame(), "btnMemDump"},
+                              {fFlash->Frame(), "btnFlash"}};
+    for (const auto& c : children) {
+        QPointer<QWidget> contents = c.frame->widget();
+        c.frame->close();
+        Pump(20);
+        ASSERT_FALSE(contents.isNull()) << c.button;
+        Find<QToolButton>(c.button)->click();
+        Pump(20);
+        EXPECT_TRUE(contents->isVisible()) << c.button;
+        EXPECT_EQ(Main().MdiArea()->subWindowList().size(), 4);
+    }
 }
 
 TEST_F(MainWindowTest, TilingArrangesTheVisibleChildren) {
