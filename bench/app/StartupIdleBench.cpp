@@ -5,15 +5,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Player.h"
 #include "ProcessUsage.h"
-#include "Program.h"
-#include "main.h"
+#include "SimulatedSession.h"
 
 int main(int argc, char** argv) {
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
@@ -23,16 +20,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-
-    vindle::sim::Player player;
-    vindle::TSettings settings;
-    settings.portPaths[0] = player.SlavePath();
-    vindle::TVindle program("", settings);
-    program.Show();
-    while (!program.Main().isVisible()) QApplication::processEvents();
-    QApplication::processEvents();
+    vindle::tools::SimulatedSession session;
     const double startMs = clock.nsecsElapsed() / 1e6;
     std::printf("start to main window shown: %.1f ms\n", startMs);
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -18,7 +17,7 @@
 #include "LogMemo.h"
 #include "Player.h"
 #include "ProcessUsage.h"
-#include "Program.h"
+#include "SimulatedSession.h"
 #include "Windows.h"
 #include "log.h"
 #include "main.h"
@@ -63,15 +62,11 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void Run(bool toFile, int seconds) {
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
     vindle::sim::PlayerOptions options;
     options.flood = true;
-    vindle::sim::Player player(options);
-    vindle::TSettings settings;
-    settings.portPaths[0] = player.SlavePath();
-    vindle::TVindle program("", settings);
-    program.Show();
+    vindle::tools::SimulatedSession session("", options);
+    vindle::TVindle& program = session.Program();
+    vindle::sim::Player& player = session.Player();
     if (!toFile) {
         vindle::fLog->findChild<QToolButton*>("btnToFile")->click();
     }
@@ -90,7 +85,7 @@ void Run(bool toFile, int seconds) {
     const double elapsed = wall.nsecsElapsed() / 1e9;
     const double cpu = vindle::bench::CpuSeconds() - cpu0;
     vindle::fLog->meLogStop();
-    const qint64 fileBytes = QFileInfo(dir.filePath("vindle.log")).size();
+    const qint64 fileBytes = QFileInfo(session.WorkPath("vindle.log")).size();
     const std::size_t received = player.SentBytes().size();
 
     std::printf("save log to file %s: %zu ticks, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",

@@ -4,52 +4,28 @@
 //
 // usage: register_bench [seconds] [interval-ms]   (defaults 60 and 1)
 
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "AccessTypes.h"
 #include "Player.h"
-#include "Program.h"
+#include "ProcessUsage.h"
+#include "SimulatedSession.h"
 #include "RadioGroup.h"
 #include "Windows.h"
-#include "main.h"
 #include "register.h"
 
 namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long ResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    }
-    return -1;
-}
 
 struct Watch {
     int typeIndex;
@@ -73,16 +49,12 @@ T* Control(const char* name) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     const char* interval = argc > 2 ? argv[2] : "1";
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-
-    vindle::sim::Player player;
-    vindle::TSettings settings;
-    settings.portPaths[0] = player.SlavePath();
-    vindle::TVindle program("quenby", settings);
-    program.Show();
-    while (!program.Main().isVisible()) QApplication::processEvents();
+    vindle::tools::SimulatedSession session("quenby");
+    vindle::sim::Player& player = session.Player();
 
     Control<QCheckBox>("chkARfsh")->click();
     Control<QLineEdit>("eShowTime")->setText(QString::fromLatin1(interval));
@@ -102,8 +74,8 @@ int main(int argc, char** argv) {
     QObject::connect(&beat, &QTimer::timeout,
                      [&] { longestPauseMs = std::max(longestPauseMs, sinceBeat.restart()); });
 
-    const long kbStart = ResidentKb();
-    const double cpuStart = CpuSeconds();
+    const long kbStart = vindle::bench::ResidentKb();
+    const double cpuStart = vindle::bench::CpuSeconds();
     QElapsedTimer wall;
     wall.start();
     sinceBeat.start();
@@ -113,8 +85,8 @@ int main(int argc, char** argv) {
     QApplication::exec();
     Control<QPushButton>("btnRfStop")->click();
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = CpuSeconds() - cpuStart;
-    const long kbEnd = ResidentKb();
+    const double cpu = vindle::bench::CpuSeconds() - cpuStart;
+    const long kbEnd = vindle::bench::ResidentKb();
 
     // One value line per completed pass, between the header and the stop line.
     QFile log(QStringLiteral("autoread.txt"));

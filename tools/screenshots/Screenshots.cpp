@@ -8,13 +8,12 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 
 #include "MemDump.h"
 #include "Player.h"
-#include "Program.h"
+#include "SimulatedSession.h"
 #include "Windows.h"
 #include "flash.h"
 #include "log.h"
@@ -45,18 +44,12 @@ int main(int argc, char** argv) {
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out);
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
-
     vindle::sim::PlayerOptions options;
     options.banner = true;
-    vindle::sim::Player player(options);
-    vindle::TSettings settings;
-    settings.portPaths[0] = player.SlavePath();
-    vindle::TVindle program("quenby", settings);
-    vindle::TfMain& main = program.Main();
+    vindle::tools::SimulatedSession session("quenby", options);
+    vindle::sim::Player& player = session.Player();
+    vindle::TfMain& main = session.Main();
     main.resize(1100, 720);
-    program.Show();
     Pump(300);
     player.PrintText("Vindle demo: the player prints its messages here.\n");
     player.PrintText("SERVO: focus ok, tracking ok\n");
