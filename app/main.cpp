@@ -276,8 +276,9 @@ void TfMain::ReportLptPort() {
 
 void TfMain::Connected() {
     // A failed open during a user's rate change or reset left the poll timer off; the next
-    // successful open brings reading back.
-    if (pollStoppedByLinkState_) {
+    // successful open brings reading back. Not while a flash run has the main window locked:
+    // the port is then the worker's alone, and the run switches polling on when it ends.
+    if (pollStoppedByLinkState_ && ui->Panel1->isEnabled()) {
         pollStoppedByLinkState_ = false;
         tmPoll.start();
     }
@@ -289,6 +290,7 @@ void TfMain::tmPollTimer() {
         pollStoppedByLinkState_ = true;
         return;
     }
+    pollStoppedByLinkState_ = false;
     if (RxChunk) {
         const unsigned n = cCom.ReadData(RxChunk->data(), kLinkBufferSize);
         if (n > 0) {
