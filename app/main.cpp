@@ -1,8 +1,12 @@
 #include "main.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStyle>
 
 #include "Dialogs.h"
@@ -50,6 +54,30 @@ TfMain::TfMain(const TAccessMode& access, const TSettings& settings, QWidget* pa
 
 TfMain::~TfMain() {
     FormDestroy();
+}
+
+void TfMain::showEvent(QShowEvent* event) {
+    // Placed when first shown, at the size the children and the layout have given it.
+    if (!placed_) {
+        placed_ = true;
+        PlaceInMiddleOfScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+// Centred on the screen; a window larger than the screen keeps its title bar and menus on it.
+void TfMain::PlaceInMiddleOfScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    const auto start = [](int areaStart, int areaLength, int length) {
+        return areaStart + std::max(0, (areaLength - length) / 2);
+    };
+    move(start(area.left(), area.width(), size.width()),
+         start(area.top(), area.height(), size.height()));
 }
 
 QMdiArea* TfMain::MdiArea() const {
@@ -276,8 +304,9 @@ void TfMain::ReportLptPort() {
 
 void TfMain::Connected() {
     // A failed open during a user's rate change or reset left the poll timer off; the next
-    // successful open brings reading back.
-    if (pollStoppedByLinkState_) {
+    // successful open brings reading back. Not while a flash run has the main window locked:
+    // the port is then the worker's alone, and the run switches polling on when it ends.
+    if (pollStoppedByLinkState_ && ui->Panel1->isEnabled()) {
         pollStoppedByLinkState_ = false;
         tmPoll.start();
     }
@@ -289,6 +318,7 @@ void TfMain::tmPollTimer() {
         pollStoppedByLinkState_ = true;
         return;
     }
+    pollStoppedByLinkState_ = false;
     if (RxChunk) {
         const unsigned n = cCom.ReadData(RxChunk->data(), kLinkBufferSize);
         if (n > 0) {

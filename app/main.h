@@ -84,6 +84,9 @@ public:
     QTimer tmPoll;
     TReceiver Rx;  // PendingRequest, SavedRequest, FrameMode, ReplyBuf and the frame state
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // LinkView
     void ShowPort(int port) override;
@@ -93,6 +96,7 @@ private:
     void ReportLptPort() override;
     void Connected() override;
 
+    void PlaceInMiddleOfScreen();
     void ConnectControls();
     void ApplyAccessMode();
     void BringToFront(QMdiSubWindow* window);
@@ -105,6 +109,7 @@ private:
     int checkedPort_ = -1;
     int checkedRate_ = -1;
     bool pollStoppedByLinkState_ = false;
+    bool placed_ = false;
 };
 
 }  // namespace vindle

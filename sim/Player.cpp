@@ -61,6 +61,10 @@ struct Player::Impl {
         std::uint8_t byte;
         unsigned baud;
         Clock::time_point due;
+        // The rate sampled before this read when it differs: the pty hands bytes over only
+        // after the PC may already have reopened its port at a new rate, so the bytes of the
+        // first read after a change may have been sent at either rate (0: no other rate).
+        unsigned earlierBaud = 0;
     };
 
     PlayerOptions options;
@@ -84,6 +88,7 @@ struct Player::Impl {
     std::deque<TimedByte> input;
     std::deque<TimedByte> output;
     Clock::time_point lastInputDue{};
+    unsigned lastSampledBaud = 0;
     Clock::time_point lastOutputDue{};
     bool writeBlocked = false;
     bool hungUp = false;
@@ -199,6 +204,9 @@ void Player::Impl::ReadInput(Clock::time_point now) {
             return;
         }
         const unsigned baud = SampleBaud();
+        const unsigned earlierBaud =
+            lastSampledBaud != 0 && lastSampledBaud != baud ? lastSampledBaud : 0;
+        lastSampledBaud = baud;
         std::vector<std::uint8_t> bytes(buffer, buffer + n);
         wire.insert(wire.end(), bytes.begin(), bytes.end());
         incomingFaults.Apply(bytes);
@@ -209,7 +217,7 @@ void Player::Impl::ReadInput(Clock::time_point now) {
                 due = std::max(now, lastInputDue) + byteTime;
                 lastInputDue = due;
             }
-            input.push_back({b, baud, due});
+            input.push_back({b, baud, due, earlierBaud});
         }
     }
 }
@@ -231,7 +239,8 @@ void Player::Impl::ProcessInput(Clock::time_point now) {
     while (!input.empty() && input.front().due <= now) {
         const TimedByte b = input.front();
         input.pop_front();
-        if (rateCheck && b.baud != 0 && b.baud != chip.Link().UartBaud()) {
+        const unsigned uart = chip.Link().UartBaud();
+        if (rateCheck && b.baud != 0 && b.baud != uart && b.earlierBaud != uart) {
             if (!garbled.empty() && garbledBaud != b.baud) {
                 flushGarbled();
             }

@@ -65,7 +65,9 @@ public:
 
     // faults
     void SetPacing(bool on);
-    void SetRateCheck(bool on);                // garble both directions on rate mismatch
+    // Garble both directions on a rate mismatch. The first read after the PC's port changed
+    // rate may hold bytes sent before the change, so its bytes pass at either rate.
+    void SetRateCheck(bool on);
     void DropIncoming(std::size_t byteIndex);  // drop/corrupt byte N (counted from now) PC->player
     void CorruptIncoming(std::size_t byteIndex, std::uint8_t xorMask);
     void DropOutgoing(std::size_t byteIndex);  // likewise player->PC

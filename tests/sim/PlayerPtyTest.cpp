@@ -146,6 +146,52 @@ TEST(PlayerPty, RateMismatchGarblesWhenChecked) {
     EXPECT_EQ(port.Read(2), (Bytes{0x01, 0x42}));
 }
 
+// The tool tells the rate, closes its port at once and reopens it at the new rate; the pty
+// hands the pair over only after the reopen. That is the right order and nothing is garbled.
+TEST(PlayerPty, RateCheckAcceptsThePairBeforeTheReopen) {
+    Player player;
+    player.SetRateCheck(true);
+    player.Poke(atIData, 0x10, 0x42);
+    ToolPort port(player.SlavePath());
+    struct Step {
+        std::uint8_t code;
+        speed_t speed;
+        unsigned baud;
+    };
+    const Step steps[] = {{0x04, B57600, 57600}, {0x00, B115200, 115200}};
+    port.Write(Monitor({0x03, 0x10}));  // the player has seen the port at 115200
+    ASSERT_EQ(port.Read(2), (Bytes{0x01, 0x42}));
+    for (int round = 0; round < 10; ++round) {
+        for (const Step& step : steps) {
+            port.Write({0x02, step.code});
+            port.Close();
+            port.Open(player.SlavePath(), step.speed);
+            port.Write(Monitor({0x03, 0x10}));
+            ASSERT_EQ(port.Read(2), (Bytes{0x01, 0x42})) << round << " at " << step.baud;
+            EXPECT_EQ(player.UartBaud(), step.baud);
+        }
+    }
+    for (const auto& c : player.Commands()) {
+        EXPECT_NE(c.kind, LinkCommand::Kind::Garbled) << c.text;
+    }
+}
+
+// Changing the PC's rate without telling the player garbles what comes back at once.
+TEST(PlayerPty, RateCheckGarblesAReopenWithoutThePair) {
+    Player player;
+    player.SetRateCheck(true);
+    player.Poke(atIData, 0x10, 0x42);
+    ToolPort port(player.SlavePath());
+    port.Write(Monitor({0x03, 0x10}));
+    ASSERT_EQ(port.Read(2), (Bytes{0x01, 0x42}));
+    port.Close();
+    port.Open(player.SlavePath(), B57600);
+    for (int i = 0; i < 2; ++i) {
+        port.Write(Monitor({0x03, 0x10}));
+        EXPECT_NE(port.Read(2, 200ms), (Bytes{0x01, 0x42})) << i;
+    }
+}
+
 TEST(PlayerPty, PacedReplyTakesTheLineTime) {
     Player player;
     player.SetPacing(true);
