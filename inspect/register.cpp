@@ -112,11 +112,14 @@ void TfReg::ConnectControls() {
     ConnectGuarded(ui->rgType, &TRadioGroup::OnClick, this, &TfReg::rgTypeClick);
     // A text the program writes beyond the typing limit stays whole; once the user has
     // shortened it, the limit is back.
-    connect(ui->eAddr, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (ui->eAddr->maxLength() > kBoxLength) {
-            ui->eAddr->setMaxLength(std::max(kBoxLength, static_cast<int>(text.size())));
-        }
-    });
+    for (QLineEdit* box :
+         {static_cast<QLineEdit*>(ui->eAddr), static_cast<QLineEdit*>(ui->eData)}) {
+        connect(box, &QLineEdit::textChanged, this, [box](const QString& text) {
+            if (box->maxLength() > kBoxLength) {
+                box->setMaxLength(std::max(kBoxLength, static_cast<int>(text.size())));
+            }
+        });
+    }
 
     ConnectGuarded(ui->chkARfsh, &QCheckBox::toggled, this, &TfReg::chkARfshClick);
     ConnectGuarded(ui->tbSpeed, &QSlider::valueChanged, this, &TfReg::tbSpeedChange);
@@ -214,13 +217,18 @@ void TfReg::SetDataColour(const QColor& colour) {
     ui->eData->setPalette(palette);
 }
 
+void TfReg::SetProgramText(QLineEdit& box, const QString& text) {
+    box.setMaxLength(std::max(kBoxLength, static_cast<int>(text.size())));
+    box.setText(text);
+}
+
 void TfReg::SetAddressText(const QString& text) {
-    ui->eAddr->setMaxLength(std::max(kBoxLength, static_cast<int>(text.size())));
-    ui->eAddr->setText(text);
+    SetProgramText(*ui->eAddr, text);
 }
 
 void TfReg::ShowReadValue(const QString& text) {
-    ui->eData->setText(text);
+    // A reply of more than four bytes shows two digits per byte, more than can be typed.
+    SetProgramText(*ui->eData, text);
     SetDataColour(Qt::red);
 }
 

@@ -17,6 +17,7 @@
 #include "SymbolList.h"
 #include "UpDown.h"
 
+class QLineEdit;
 class QMdiSubWindow;
 namespace Ui {
 class TfReg;
@@ -97,6 +98,7 @@ private:
     void ApplyAccessMode();
     void LeaveTransparentMode();
     void SetDataColour(const QColor& colour);
+    static void SetProgramText(QLineEdit& box, const QString& text);
     void SetAddressText(const QString& text);
     void ChangeRefTimer(bool enabled);
     void SetRefreshInterval(int ms);

@@ -157,5 +157,15 @@ TEST_F(PacketsTest, ReadRepliesReachTheDataBoxInRed) {
     }
 }
 
+// A longer frame taken as the answer shows all its digits, more than can be typed.
+TEST_F(PacketsTest, FiveByteReplyShowsTenDigits) {
+    auto* data = Main().findChild<QLineEdit*>("eData");
+    Main().findChild<QCheckBox*>("cbLittleEndian")->setChecked(true);
+    Main().Rx.PendingRequest = rkRead;
+    player->SendRaw(Bytes{0x05, 0x01, 0x02, 0x03, 0x04, 0x05});
+    ASSERT_TRUE(PumpUntil([&] { return !data->text().isEmpty(); }));
+    EXPECT_EQ(data->text(), "0002030405");
+}
+
 }  // namespace
 }  // namespace vindle::test
