@@ -21,6 +21,43 @@ QString QtFilter(const QString& vclFilter) {
     return filters.join(";;");
 }
 
+struct ButtonRow {
+    TMsgDlgButton button;
+    QMessageBox::StandardButton qt;
+    TModalResult result;
+};
+constexpr ButtonRow kButtons[] = {
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+};
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+    switch (type) {
+        case TMsgDlgType::mtWarning:
+            return QMessageBox::Warning;
+        case TMsgDlgType::mtError:
+            return QMessageBox::Critical;
+        case TMsgDlgType::mtInformation:
+            return QMessageBox::Information;
+        case TMsgDlgType::mtConfirmation:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogRequest& request,
+                      QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, request.title, request.fileName, QtFilter(request.filter));
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    dialog.setDefaultSuffix(request.defaultExt);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 class QtDialogs final : public TDialogs {
 public:
     void ShowMessage(const QString& text) override {
@@ -29,60 +66,28 @@ public:
     }
 
     TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) override {
-        QMessageBox box(QApplication::activeWindow());
-        box.setText(text);
-        box.setWindowTitle(QApplication::applicationName());
-        switch (type) {
-            case TMsgDlgType::mtWarning:
-                box.setIcon(QMessageBox::Warning);
-                break;
-            case TMsgDlgType::mtError:
-                box.setIcon(QMessageBox::Critical);
-                break;
-            case TMsgDlgType::mtInformation:
-                box.setIcon(QMessageBox::Information);
-                break;
-            case TMsgDlgType::mtConfirmation:
-                box.setIcon(QMessageBox::Question);
-                break;
+        QMessageBox box(IconOf(type), QApplication::applicationName(), text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        for (const ButtonRow& row : kButtons) {
+            if ((buttons & row.button) != 0) {
+                box.addButton(row.qt);
+            }
         }
-        QMessageBox::StandardButtons set;
-        if (buttons & mbOK)
-            set |= QMessageBox::Ok;
-        if (buttons & mbCancel)
-            set |= QMessageBox::Cancel;
-        if (buttons & mbYes)
-            set |= QMessageBox::Yes;
-        if (buttons & mbNo)
-            set |= QMessageBox::No;
-        box.setStandardButtons(set);
-        switch (box.exec()) {
-            case QMessageBox::Ok:
-                return mrOk;
-            case QMessageBox::Cancel:
-                return mrCancel;
-            case QMessageBox::Yes:
-                return mrYes;
-            case QMessageBox::No:
-                return mrNo;
-            default:
-                return mrCancel;
+        const int pressed = box.exec();
+        for (const ButtonRow& row : kButtons) {
+            if (pressed == row.qt) {
+                return row.result;
+            }
         }
+        return mrCancel;  // the box closed without a button
     }
 
     QString OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
-        QFileDialog dialog(parent, request.title, request.fileName, QtFilter(request.filter));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(request.defaultExt);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
     }
 
     QString SaveFileName(QWidget* parent, const FileDialogRequest& request) override {
-        QFileDialog dialog(parent, request.title, request.fileName, QtFilter(request.filter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(request.defaultExt);
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return RunFileDialog(parent, request, QFileDialog::AcceptSave);
     }
 
     void ShowException(const QString& message) override {
