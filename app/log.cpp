@@ -3,13 +3,13 @@
 #include <QDate>
 #include <QLocale>
 #include <QMdiSubWindow>
-#include <QStyle>
 
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "LogMemo.h"
 #include "PrintMessage.h"
 #include "SendBox.h"
+#include "ToolbarIcons.h"
 #include "TrafficLine.h"
 #include "Windows.h"
 #include "main.h"
@@ -40,9 +40,9 @@ TfLog::TfLog(QWidget* parent)
       ui(std::make_unique<Ui::TfLog>()),
       printLines_(std::make_unique<PrintLines>()) {
     ui->setupUi(this);
-    ui->btnStopLog->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
-    ui->btnTimeStamp->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    ui->btnToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->btnStopLog->setIcon(ToolbarIcon(ToolbarPicture::StopLog));
+    ui->btnTimeStamp->setIcon(ToolbarIcon(ToolbarPicture::TimeStamp));
+    ui->btnToFile->setIcon(ToolbarIcon(ToolbarPicture::ToFile));
     ui->meLog->SetColor(Qt::white);
 
     const auto on = [this](auto* sender, auto signal, void (TfLog::*handler)()) {

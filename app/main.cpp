@@ -7,7 +7,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QStyle>
 
 #include "Dialogs.h"
 #include "Guarded.h"
@@ -16,6 +15,7 @@
 #include "MdiChild.h"
 #include "MemDump.h"
 #include "ReplyValue.h"
+#include "ToolbarIcons.h"
 #include "Windows.h"
 #include "flash.h"
 #include "log.h"
@@ -37,16 +37,20 @@ TfMain::TfMain(const TAccessMode& access, const TSettings& settings, QWidget* pa
       access_(access),
       link_(cCom, Rx, *this) {
     ui->setupUi(this);
-    const auto icon = [this](QStyle::StandardPixmap which) { return style()->standardIcon(which); };
-    ui->btnRst->setIcon(icon(QStyle::SP_BrowserReload));
-    ui->btnFlash->setIcon(icon(QStyle::SP_DriveHDIcon));
-    ui->btnReg->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-    ui->btnLog->setIcon(icon(QStyle::SP_FileDialogContentsView));
-    ui->btnMemDump->setIcon(icon(QStyle::SP_FileDialogListView));
-    ui->SpeedButton5->setIcon(icon(QStyle::SP_TitleBarShadeButton));
-    ui->SpeedButton4->setIcon(icon(QStyle::SP_TitleBarUnshadeButton));
-    ui->SpeedButton3->setIcon(icon(QStyle::SP_TitleBarNormalButton));
-    ui->SpeedButton6->setIcon(icon(QStyle::SP_DialogCloseButton));
+    const std::pair<QToolButton*, ToolbarPicture> pictures[] = {
+        {ui->btnRst, ToolbarPicture::Reset},
+        {ui->btnFlash, ToolbarPicture::Flash},
+        {ui->btnReg, ToolbarPicture::Register},
+        {ui->btnLog, ToolbarPicture::Log},
+        {ui->btnMemDump, ToolbarPicture::MemDump},
+        {ui->SpeedButton5, ToolbarPicture::TileHorizontal},
+        {ui->SpeedButton4, ToolbarPicture::TileVertical},
+        {ui->SpeedButton3, ToolbarPicture::Cascade},
+        {ui->SpeedButton6, ToolbarPicture::Quit},
+    };
+    for (const auto& [button, picture] : pictures) {
+        button->setIcon(ToolbarIcon(picture));
+    }
     tmPoll.setSingleShot(false);
     ConnectControls();
     Guarded([this] { FormCreate(); });
