@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <QFile>
 #include <QPointer>
+#include "LogMemo.h"
 #include "MemDump.h"
 #include "ProgramFixture.h"
 #include "Windows.h"
@@ -171,17 +173,26 @@ TEST_F(MainWindowTest, TilingArrangesTheVisibleChildren) {
     }
 }
 
-TEST_F(MainWindowTest, BothQuitsCloseTheMainWindow) {
-    for (const char* how : {"button", "menu"}) {
+TEST_F(MainWindowTest, BothQuitsCloseTheMainWindowOnlyTheToolbarStopsTheLog) {
+    const std::pair<const char*, bool> cases[] = {
+        {"button", false}, {"menu", true}, {"close box", true}};
+    for (const auto& [how, logStillStarted] : cases) {
         Start();
         ASSERT_TRUE(Main().isVisible());
-        if (std::string(how) == "button") {
+        const std::string way = how;
+        if (way == "button") {
             Find<QToolButton>("SpeedButton6")->click();
-        } else {
+        } else if (way == "menu") {
             Find<QAction>("Quit1")->trigger();
+        } else {
+            Main().close();
         }
         EXPECT_FALSE(Main().isVisible()) << how;
-        program.reset();
+        EXPECT_EQ(fLog->Memo().Started(), logStillStarted) << how;
+        program.reset();  // the program's end still writes the log out
+        QFile file(WorkPath("vindle.log"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << how;
+        EXPECT_TRUE(file.readAll().contains("Log start : ")) << how;
         player.reset();
     }
 }
