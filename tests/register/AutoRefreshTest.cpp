@@ -274,6 +274,22 @@ TEST_F(AutoRefreshTest, TwoEntryPassLogsItsValues) {
     EXPECT_EQ(AutoReadBytes(), expected);
 }
 
+// Refresh values take "Little endian" as single reads do: ticked, the first byte received is
+// the most significant. The player answers least significant first.
+TEST_F(AutoRefreshTest, LittleEndianOrdersTheRefreshValues) {
+    player->Poke(atSrvType2, 0x40, 0x1234);
+    AutoBox()->click();
+    SetInterval("30");
+    AddEntry(true, 3, "40");  // "SRV TYPE 2", two bytes
+    for (const auto& [ticked, shown] : {std::pair{false, "1234"}, std::pair{true, "3412"}}) {
+        Child<QCheckBox>("cbLittleEndian")->setChecked(ticked);
+        Button("btnRefresh")->click();
+        ASSERT_TRUE(PumpUntil([&] { return Reg().FRefreshRow == 2; })) << shown;
+        Button("btnRfStop")->click();
+        EXPECT_EQ(Shown()[1][4], shown);
+    }
+}
+
 TEST_F(AutoRefreshTest, PassEndingWithAWriteLogsNoValues) {
     player->Poke(atXData, 0x11, 0x3C);
     AutoBox()->click();
