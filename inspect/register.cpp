@@ -135,7 +135,8 @@ void TfReg::ConnectControls() {
     ConnectGuarded(ui->btnClrFile, &QPushButton::clicked, this, &TfReg::btnClrFileClick);
 
     ConnectGuarded(ui->btMapFile, &QPushButton::clicked, this, &TfReg::btMapFileClick);
-    ConnectGuarded(ui->cbVName, &QComboBox::editTextChanged, this, &TfReg::cbVNameChange);
+    ConnectGuarded(ui->cbVName, &QComboBox::editTextChanged, this, &TfReg::cbVNameTextChanged);
+    ConnectGuarded(ui->cbVName, &QComboBox::currentIndexChanged, this, &TfReg::cbVNameItemChosen);
 }
 
 void TfReg::FormCreate() {
@@ -186,9 +187,11 @@ bool TfReg::eventFilter(QObject* watched, QEvent* event) {
         Guarded([&] { sgARegMouseDown(mouse->button(), point); });
         return true;
     }
-    if (watched == ui->cbVName->lineEdit() && event->type() == QEvent::KeyPress &&
-        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-        Guarded([this] { cbVNameKeyPress(); });
+    if (watched == ui->cbVName->lineEdit() && event->type() == QEvent::KeyPress) {
+        MarkSymbolBoxEdited();
+        if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+            Guarded([this] { cbVNameKeyPress(); });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -633,6 +636,28 @@ void TfReg::btMapFileClick() {
     ShowSymbolItems(QString(), false, true);
     if (load.error) {
         Dialogs().ShowException(FromLatin1(*load.error));
+    }
+}
+
+// The item changes after a key in the box (Enter, the arrows) or after a text change of the
+// same turn of the event loop (a choice of another name): the text change has applied the
+// name already. Only a choice from the list that leaves the text as it was (the name typed,
+// then chosen) still has to apply it.
+void TfReg::MarkSymbolBoxEdited() {
+    if (!symbolBoxEdited_) {
+        symbolBoxEdited_ = true;
+        QTimer::singleShot(0, this, [this] { symbolBoxEdited_ = false; });
+    }
+}
+
+void TfReg::cbVNameTextChanged() {
+    MarkSymbolBoxEdited();
+    cbVNameChange();
+}
+
+void TfReg::cbVNameItemChosen() {
+    if (ui->cbVName->currentIndex() >= 0 && !symbolBoxEdited_) {
+        cbVNameChange();
     }
 }
 

@@ -77,6 +77,9 @@ public:
     // Symbols.
     void btMapFileClick();
     void cbVNameChange();
+    void cbVNameTextChanged();
+    void cbVNameItemChosen();
+    void MarkSymbolBoxEdited();
     void cbVNameKeyPress();
 
     const RefreshList& RefreshEntries() const { return refreshList_; }
@@ -115,6 +118,7 @@ private:
     const TAccessMode& access_;
     QMdiSubWindow* frame_ = nullptr;
     bool shown_ = false;
+    bool symbolBoxEdited_ = false;  // typed into or changed in this turn of the event loop
 
     RefreshList refreshList_;
     AutoReadFile AutoRead;

@@ -88,6 +88,40 @@ TEST_F(SymbolsTest, RiscDramChoiceReadsAtOnce) {
     EXPECT_EQ(DataColour(), QColor(Qt::red));
 }
 
+// Typing a name applies it; choosing that same name from the list afterwards applies it again,
+// and a choice that changes the text applies it once, not twice.
+TEST_F(SymbolsTest, ChoosingTheTypedNameFromTheListAppliesItAgain) {
+    LoadMap("game.txt", kMap);
+    ChooseType(5);
+    TypeName("_init");
+    ASSERT_EQ(Addr()->text(), "00000100");
+    ASSERT_EQ(WireAfter(10), OnTheWire({0x05, 0x00, 0x00, 0x01, 0x00}));
+    player->ClearLogs();
+    Pump(200);  // the next event-loop turns: the typing is over
+    Addr()->clear();
+    Pick("_init");
+    EXPECT_EQ(Addr()->text(), "00000100");
+    EXPECT_EQ(WireAfter(10), OnTheWire({0x05, 0x00, 0x00, 0x01, 0x00}));
+
+    player->ClearLogs();
+    Pick("_main");  // the text changes with the choice: one read
+    EXPECT_EQ(Addr()->text(), "00012A40");
+    EXPECT_EQ(WireAfter(20), OnTheWire({0x05, 0x00, 0x01, 0x2A, 0x40}));
+}
+
+TEST_F(SymbolsTest, EnterAfterTypingANameDoesNotApplyItAgain) {
+    LoadMap("game.txt", kMap);
+    ChooseType(5);
+    TypeName("_init");
+    ASSERT_EQ(WireAfter(10).size(), 10u);
+    player->ClearLogs();
+    Pump(100);
+    QTest::keyClick(Combo()->lineEdit(), Qt::Key_Return);
+    Pump(100);
+    EXPECT_TRUE(player->WireBytes().empty());
+    EXPECT_EQ(Combo()->currentText(), "_init");
+}
+
 TEST_F(SymbolsTest, ConversionErrorIsShownOnceAndKeepsWhatCameBefore) {
     LoadMap("bad.txt", "MAP\r\n_a 00000010\r\n_b 00000020 \r\n_c 00000030\r\n");
     EXPECT_EQ(dialogs.exceptions, QStringList{"'0x00000020 ' is not a valid integer value"});
