@@ -6,6 +6,7 @@
 
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "Latin1Text.h"
 #include "LogMemo.h"
 #include "PrintMessage.h"
 #include "SendBox.h"
@@ -21,10 +22,6 @@ namespace {
 
 const std::uint8_t kStopOutput[] = {0xFF, 0xF0, 0xF0, 0xF0};
 const std::uint8_t kResumeOutput[] = {0xFF, 0xF1, 0xF1, 0xF1};
-
-QString FromBytes(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -131,10 +128,6 @@ void TfLog::btnTimeStampClick() {
     }
 }
 
-bool TfLog::TransparentTicked() const {
-    return ui->cbTranMode->isChecked();
-}
-
 void TfLog::SetTransparentTicked(bool ticked) {
     if (ui->cbTranMode->isChecked() != ticked) {
         ui->cbTranMode->setChecked(ticked);
@@ -166,15 +159,14 @@ void TfLog::btnSendClick() {
 }
 
 void TfLog::SendHexString(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    for (const auto& list : SendBoxLists(std::string_view(bytes.constData(), bytes.size()))) {
+    for (const auto& list : SendBoxLists(ToLatin1(text))) {
         LogTraffic(true, list.data(), list.size());
         fMain->SendRaw(list.data(), list.size());
     }
 }
 
 void TfLog::LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) {
-    WriteLog(FromBytes(TrafficLine(sent, {bytes, count})));
+    WriteLog(FromLatin1(TrafficLine(sent, {bytes, count})));
 }
 
 void TfLog::ShowPrintMessage(const TReceiver& rx) {
@@ -189,7 +181,7 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
         PrintMessageText({rx.Payload(), rx.PayloadSize()}, rx.PrintIsText, stamp);
     printLines_->Merge(text);
     if (!ToFile()) {
-        ui->meLog->Lines().Add(FromBytes(text));
+        ui->meLog->Lines().Add(FromLatin1(text));
         return;
     }
     // The memo shows the stored print lines only, and the file receives all of them again.
@@ -198,7 +190,7 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
     memo.Clear();
     try {
         for (std::string_view line : printLines_->ShownLines()) {
-            memo.AddLine(FromBytes(line));
+            memo.AddLine(FromLatin1(line));
         }
     } catch (...) {
         memo.Lines().EndUpdate();

@@ -39,9 +39,8 @@ public:
     void cbTranModeClick();
     void btnSendClick();
 
-    // The register window leaves transparent mode through these: setting the box runs its
+    // The register window leaves transparent mode through this: setting the box runs its
     // handler when the state changes, as a click would.
-    bool TransparentTicked() const;
     void SetTransparentTicked(bool ticked);
 
     // The main window's log operations.

@@ -68,7 +68,6 @@ public:
     void SendCommand(const std::uint8_t* bytes, std::size_t count) {
         link_.SendCommand(bytes, count);
     }
-    std::uint8_t LastBaudIndex() const { return link_.LastBaudIndex(); }
 
     // The poll tick and the receiver.
     void tmPollTimer();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Dialogs.h"
+#include "Latin1Text.h"
 
 namespace vindle {
 
@@ -58,13 +59,11 @@ TFilterAlignEdit::TFilterAlignEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 QString TFilterAlignEdit::ValidChars() const {
-    const std::string& text = validChars_.Text();
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return FromLatin1(validChars_.Text());
 }
 
 void TFilterAlignEdit::SetValidCh(const QString& value) {
-    const QByteArray bytes = value.toLatin1();
-    validChars_.Assign(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    validChars_.Assign(ToLatin1(value));
 }
 
 bool TFilterAlignEdit::Accepts(char key) const {

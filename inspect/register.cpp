@@ -22,6 +22,7 @@
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "HexText.h"
+#include "Latin1Text.h"
 #include "MemDump.h"
 #include "RefreshInterval.h"
 #include "RefreshStep.h"
@@ -51,14 +52,6 @@ constexpr int kOwlTankerColumns = 2;
 
 constexpr char kMapFileFilter[] = "*.TXT|*.TXT|*.*|*.*";
 constexpr char kMapFileExtension[] = "TXT";
-
-std::string Latin1(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QColor WindowTextColour() {
     return QApplication::palette().color(QPalette::Text);
@@ -266,7 +259,7 @@ void TfReg::btnReadClick() {
     }
     LeaveTransparentMode();
     const int index = ui->rgType->ItemIndex();
-    const auto request = ResolveAddress(AddressUse::Read, Latin1(ui->eAddr->text()), index);
+    const auto request = ResolveAddress(AddressUse::Read, ToLatin1(ui->eAddr->text()), index);
     if (!request) {
         return;
     }
@@ -285,12 +278,12 @@ void TfReg::btnWriteClick() {
     }
     LeaveTransparentMode();
     const int index = ui->rgType->ItemIndex();
-    const auto request = ResolveAddress(AddressUse::Write, Latin1(ui->eAddr->text()), index);
+    const auto request = ResolveAddress(AddressUse::Write, ToLatin1(ui->eAddr->text()), index);
     if (!request) {
         return;
     }
     SetDataColour(WindowTextColour());
-    const auto value = static_cast<std::uint32_t>(HexToInt(Latin1(ui->eData->text())));
+    const auto value = static_cast<std::uint32_t>(HexToInt(ToLatin1(ui->eData->text())));
     if (request->fourByte) {
         SendRegisterCommand(true, atFourByte, request->address, 0);
     } else {
@@ -301,7 +294,7 @@ void TfReg::btnWriteClick() {
 void TfReg::udAddrClick(TUDBtnType button) {
     const StepDirection direction =
         button == TUDBtnType::btNext ? StepDirection::Up : StepDirection::Down;
-    const auto text = StepAddress(Latin1(ui->eAddr->text()), direction, ui->rgType->ItemIndex());
+    const auto text = StepAddress(ToLatin1(ui->eAddr->text()), direction, ui->rgType->ItemIndex());
     if (!text) {
         return;
     }
@@ -371,14 +364,14 @@ void TfReg::ClearRefreshGrid() {
 
 RefreshEntry TfReg::EntryFromControls() const {
     return RefreshEntry{ui->rgRWOption->ItemIndex() == 0,
-                        Latin1(ui->rgType->ItemText(ui->rgType->ItemIndex())),
-                        Latin1(ui->eAddr->text()), Latin1(ui->eData->text())};
+                        ToLatin1(ui->rgType->ItemText(ui->rgType->ItemIndex())),
+                        ToLatin1(ui->eAddr->text()), ToLatin1(ui->eData->text())};
 }
 
 std::vector<std::string> TfReg::TypeItems() const {
     std::vector<std::string> items;
     for (const QString& item : ui->rgType->Items()) {
-        items.push_back(Latin1(item));
+        items.push_back(ToLatin1(item));
     }
     return items;
 }
@@ -536,7 +529,7 @@ void TfReg::tbSpeedChange() {
 }
 
 void TfReg::eShowTimeChange() {
-    if (const auto interval = IntervalFromText(Latin1(ui->eShowTime->text()))) {
+    if (const auto interval = IntervalFromText(ToLatin1(ui->eShowTime->text()))) {
         SetRefreshInterval(*interval);
     }
 }
@@ -556,7 +549,7 @@ void TfReg::btnRefreshClick() {
 
 void TfReg::refTimerTimer() {
     const RefreshTick tick =
-        RefreshStep(refreshList_, FRefreshRow, Latin1(ui->eAddr->text()), TypeItems());
+        RefreshStep(refreshList_, FRefreshRow, ToLatin1(ui->eAddr->text()), TypeItems());
     FRefreshRow = tick.nextRow;
     switch (tick.action) {
         case RefreshAction::None:
@@ -579,7 +572,7 @@ void TfReg::refTimerTimer() {
 
 void TfReg::ShowMonitorValue(const QString& text) {
     const int row = FRefreshRow;
-    const RefreshReply reply = StoreRefreshReply(refreshList_, row, Latin1(text), FRefreshing);
+    const RefreshReply reply = StoreRefreshReply(refreshList_, row, ToLatin1(text), FRefreshing);
     ShowRefreshCell(row, rcData);
     if (!FRefreshing) {
         return;
@@ -663,7 +656,7 @@ void TfReg::cbVNameItemChosen() {
 
 void TfReg::cbVNameChange() {
     const QString text = ui->cbVName->currentText();
-    const auto choice = symbols_.Choose(Latin1(text));
+    const auto choice = symbols_.Choose(ToLatin1(text));
     if (!choice) {
         return;
     }
