@@ -58,6 +58,10 @@ void DesUnpackBlock(const DesWords& block, std::span<std::uint8_t, 8> bytes);
 void DesBlock(const DesKeyStore& store, std::span<const std::uint8_t, 8> input,
               std::span<std::uint8_t, 8> output);
 
+// One of the standard's 4 weak and 12 semi-weak keys, parity bits ignored: enciphering with
+// such a key undoes itself or another key's enciphering.
+bool DesIsWeakKey(std::span<const std::uint8_t, 8> key);
+
 // Clears memory that held key material, in a way the compiler keeps.
 void WipeSecret(std::span<std::byte> bytes);
 

@@ -37,11 +37,15 @@ std::uint8_t ReverseBits(std::uint8_t byte) {
 KeyPage BuildKeyPage(const KeyRecordField& field, RandomSource& random, const SecondsSource& now) {
     random.Seed(static_cast<std::uint32_t>(now()));
 
+    // Eight different bytes; the last one also never completes a weak or semi-weak key.
     DesKey key{};
     for (std::size_t j = 0; j < key.size(); ++j) {
-        std::uint8_t v = NextByte(random);
-        while (std::find(key.begin(), key.begin() + j, v) != key.begin() + j) v = NextByte(random);
-        key[j] = v;
+        const auto repeats = [&] {
+            return std::find(key.begin(), key.begin() + j, key[j]) != key.begin() + j;
+        };
+        do {
+            key[j] = NextByte(random);
+        } while (repeats() || (j + 1 == key.size() && DesIsWeakKey(key)));
     }
 
     KeyPage page;

@@ -18,9 +18,10 @@ namespace vindle {
 std::uint8_t ReverseBits(std::uint8_t byte);
 
 // Seeds `random` with now() (as srand(time) would: the seconds taken modulo 2^32), draws the 8
-// different key bytes (each next value modulo 255, redrawn while it repeats an earlier byte),
-// then the 256 page bytes likewise, and places key and record by the shift byte. Two pages
-// built with the same seconds are equal.
+// different key bytes (each next value modulo 255, redrawn while it repeats an earlier byte;
+// the last one also while it would complete a weak or semi-weak DES key), then the 256 page
+// bytes likewise, and places key and record by the shift byte. Two pages built with the same
+// seconds are equal.
 KeyPage BuildKeyPage(const KeyRecordField& field, RandomSource& random, const SecondsSource& now);
 
 struct KeyPageBuild {

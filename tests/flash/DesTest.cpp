@@ -150,6 +150,22 @@ TEST(Des, ParityBitsAreIgnored) {
     EXPECT_EQ(Des("0022446688AACCEE", DesMode::Encipher, "4E6F772069732074"), "3FA40E8A984D4815");
 }
 
+TEST(Des, WeakAndSemiWeakKeysWhateverTheirParityBits) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0101010101010101", true},  {"0000000000000000", true},  {"FEFEFEFEFEFEFEFE", true},
+        {"E0E0E0E0F1F1F1F1", true},  {"1F1F1F1F0E0E0E0E", true},  {"01FE01FE01FE01FE", true},
+        {"FE01FE01FE01FE01", true},  {"1FE01FE00EF10EF1", true},  {"E01FE01FF10EF10E", true},
+        {"01E001E001F101F1", true},  {"E001E001F101F101", true},  {"1FFE1FFE0EFE0EFE", true},
+        {"FE1FFE1FFE0EFE0E", true},  {"011F011F010E010E", true},  {"1F011F010E010E01", true},
+        {"E0FEE0FEF1FEF1FE", true},  {"FEE0FEE0FEF1FEF1", true},  {"1EE01FE10EF00FF1", true},
+        {"133457799BBCDFF1", false}, {"0123456789ABCDEF", false}, {"0101010101010103", false},
+        {"1FE01FE00EF10EF3", false},
+    };
+    for (const auto& [key, weak] : cases) {
+        EXPECT_EQ(DesIsWeakKey(FromHex(key)), weak) << key;
+    }
+}
+
 TEST(Des, InputAndOutputMayBeTheSameBytes) {
     DesKeyStore store;
     DesSetKey(store, FromHex("0123456789ABCDEF"), DesMode::Encipher);

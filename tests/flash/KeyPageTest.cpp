@@ -160,6 +160,20 @@ TEST(BuildKeyPage, LayoutFromAScriptedSource) {
     EXPECT_EQ(page[0xFF], 0x03);
 }
 
+// 1E E0 1F E1 0E F0 0F F1 are eight different bytes but a semi-weak key: its last byte is drawn
+// again.
+TEST(BuildKeyPage, NoWeakKeyIsDrawn) {
+    std::vector<std::uint32_t> script = {0x1E, 0xE0, 0x1F, 0xE1, 0x0E,
+                                         0xF0, 0x0F, 0xF1, 0xF0, 0x42};
+    for (int i = 0; i < 256; ++i) script.push_back(0);  // shift 0
+    ScriptedRandom random(script);
+    const KeyPage page = BuildKeyPage(KeyRecordField{}, random, At(1));
+    EXPECT_EQ(random.draws, 10U + 256U);
+    const std::vector<std::uint8_t> keyRun(page.begin() + 0x40, page.begin() + 0x48);
+    // reversed 1E E0 1F E1 0E F0 0F 42 (F0 repeats byte 5)
+    EXPECT_EQ(keyRun, (std::vector<std::uint8_t>{0x78, 0x07, 0xF8, 0x87, 0x70, 0x0F, 0xF0, 0x42}));
+}
+
 TEST(BuildKeyPage, SeedIsTheSecondsModulo32Bits) {
     ScriptedRandom random({1, 2, 3, 4, 5, 6, 7, 8});
     BuildKeyPage(KeyRecordField{}, random, At(0x100000005LL));
