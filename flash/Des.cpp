@@ -1,6 +1,7 @@
 #include "Des.h"
 
 #include "DesTables.h"
+#include "SecretWipe.h"
 
 namespace vindle {
 
@@ -90,11 +91,6 @@ bool DesIsWeakKey(std::span<const std::uint8_t, 8> key) {
 
 DesKeyStore::~DesKeyStore() {
     WipeSecret(std::as_writable_bytes(std::span(words_)));
-}
-
-void WipeSecret(std::span<std::byte> bytes) {
-    volatile std::byte* p = bytes.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = std::byte{0};
 }
 
 void DesSetKey(DesKeyStore& store, std::span<const std::uint8_t, 8> key, DesMode mode) {

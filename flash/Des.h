@@ -62,7 +62,4 @@ void DesBlock(const DesKeyStore& store, std::span<const std::uint8_t, 8> input,
 // such a key undoes itself or another key's enciphering.
 bool DesIsWeakKey(std::span<const std::uint8_t, 8> key);
 
-// Clears memory that held key material, in a way the compiler keeps.
-void WipeSecret(std::span<std::byte> bytes);
-
 }  // namespace vindle

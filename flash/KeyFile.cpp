@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Des.h"
+#include "SecretWipe.h"
 
 namespace vindle {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Des.h"
+#include "SecretWipe.h"
 
 namespace vindle {
 

@@ -1,4 +1,5 @@
 #include "Des.h"
+#include "SecretWipe.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,12 @@ TEST(Des, RoundsOnWords) {
     DesRounds(words, store);
     EXPECT_EQ(words.left, 0x85E81354U);
     EXPECT_EQ(words.right, 0x0F0AB405U);
+}
+
+TEST(WipeSecret, ClearsEveryByteAndNothingElse) {
+    std::array<std::uint8_t, 6> bytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+    WipeSecret(std::as_writable_bytes(std::span(bytes).subspan(1, 4)));
+    EXPECT_EQ(bytes, (std::array<std::uint8_t, 6>{0x11, 0, 0, 0, 0, 0x66}));
 }
 
 }  // namespace
