@@ -106,6 +106,18 @@ TEST(FlashChipLink, BurstWriteEchoes) {
     }
 }
 
+// A chip stuck in programming: the link block's own poll gives up, every data byte still gets
+// its one echo (the status read last), and the stuck chip takes no further byte.
+TEST(FlashChipLink, BurstPollIsBounded) {
+    Rig rig("SST39SF040", {});
+    rig.flash.SetProgramDuration({kForever, 0});
+    const Bytes echoes =
+        rig.Send(Cat({InitLink(2), LoadAddress(0x0FFF), {0x25, 0x01, 0x24, 0x11, 0x22}}));
+    EXPECT_EQ(echoes, (Bytes{0xFF, 0x80}));
+    EXPECT_EQ(rig.flash.ProgrammedBytes(), 1u);
+    EXPECT_EQ(rig.flash.StatusReads(), 8196u);  // twice 4098 polls
+}
+
 TEST(FlashChipLink, BurstAtZeroEchoesTheLastByteOfTheChip) {
     Rig rig("Am29F040B");
     rig.flash.Load(Bytes{0x77}, 0x7FFFF);
