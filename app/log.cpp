@@ -136,20 +136,16 @@ void TfLog::SetTransparentTicked(bool ticked) {
 }
 
 void TfLog::cbTranModeClick() {
-    TReceiver& rx = fMain->Rx;
     if (ui->cbTranMode->isChecked()) {
-        rx.FrameMode = 0;
-        rx.PendingRequest = rkNone;
+        fMain->Link().EnterTransparentMode();
         ui->eStr->show();
         ui->btnSend->show();
         return;
     }
-    rx.FrameMode = 1;
+    fMain->Link().LeaveTransparentMode();
     ui->eStr->hide();
     ui->btnSend->hide();
-    fMain->cCom.Tag = -2;
-    fMain->btnRstClick();
-    fMain->cCom.Tag = -1;
+    fMain->ResetLinkSilently();
 }
 
 void TfLog::btnSendClick() {
