@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FileIo.h"
+
 namespace vindle {
 
 class LogFile {
@@ -17,7 +19,8 @@ public:
     ~LogFile();
 
     // Opens `fileName`: with `append` after the end of an existing file, otherwise created or
-    // emptied. Throws EInOutError with errno; a file already open is closed first.
+    // emptied. Throws EInOutError with errno (FileIo.h: a directory or FIFO is refused); a
+    // file already open is closed first.
     void Open(const std::string& fileName, bool append);
     // Buffers the line's bytes and CR LF; throws EInOutError when the buffer cannot be written.
     void WriteLine(std::string_view line);
@@ -25,13 +28,13 @@ public:
     // afterwards even when that fails.
     void Close();
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
 private:
     void WriteOut();  // the buffer to the file, throwing on failure
     [[noreturn]] void Fail(int errorCode) const;
 
-    int fd_ = -1;
+    FileHandle file_;
     std::string fileName_;
     std::vector<char> buffer_;
 };
