@@ -378,9 +378,9 @@ void TfMain::ShowPrintMessage() {
     }
 }
 
-void TfMain::LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) {
+void TfMain::LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) {
     if (fLog != nullptr) {
-        fLog->LogTraffic(sent, bytes, count);
+        fLog->LogTraffic(direction, bytes, count);
     }
 }
 

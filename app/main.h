@@ -83,7 +83,7 @@ public:
     void ShowReadValue() override;
     void ShowMonitorValue() override;
     void ShowPrintMessage() override;
-    void LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) override;
+    void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) override;
 
     TCommPortDriver cCom;
     QTimer tmPoll;

@@ -23,11 +23,11 @@ LogFile::~LogFile() {
     }
 }
 
-void LogFile::Open(const std::string& fileName, bool append) {
+void LogFile::Open(const std::string& fileName, FileMode mode) {
     if (IsOpen()) {
         Close();
     }
-    file_ = FileHandle::Open(fileName, append ? FileMode::Append : FileMode::Truncate);
+    file_ = FileHandle::Open(fileName, mode);
     fileName_ = fileName;
     buffer_.clear();
     buffer_.reserve(kBufferSize);

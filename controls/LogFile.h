@@ -18,10 +18,10 @@ public:
     // Closes a file still open; what it held is written out, a failure is not reported.
     ~LogFile();
 
-    // Opens `fileName`: with `append` after the end of an existing file, otherwise created or
+    // Opens `fileName`: Append after the end of an existing file, Truncate created or
     // emptied. Throws EInOutError with errno (FileIo.h: a directory or FIFO is refused); a
     // file already open is closed first.
-    void Open(const std::string& fileName, bool append);
+    void Open(const std::string& fileName, FileMode mode);
     // Buffers the line's bytes and CR LF; throws EInOutError when the buffer cannot be written.
     void WriteLine(std::string_view line);
     // Writes out the buffer and closes the file; throws EInOutError. The file counts as closed

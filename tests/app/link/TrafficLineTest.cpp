@@ -8,19 +8,22 @@ namespace vindle {
 namespace {
 
 struct TrafficCase {
-    bool sent;
+    Traffic direction;
     std::vector<std::uint8_t> bytes;
     const char* line;
 };
 
 TEST(TrafficLine, PrefixByDirectionThenLowerCaseBytesWithCommas) {
     const TrafficCase cases[] = {
-        {true, {0x12, 0xAB}, "<< 12, ab"}, {true, {0x01, 0x0A, 0x2F}, "<< 01, 0a, 2f"},
-        {false, {0x00}, ">>>> 00"},        {false, {0xFF, 0x10, 0x0D, 0xC9}, ">>>> ff, 10, 0d, c9"},
-        {true, {0x7E}, "<< 7e"},           {false, {}, ">>>> "},
+        {Traffic::Sent, {0x12, 0xAB}, "<< 12, ab"},
+        {Traffic::Sent, {0x01, 0x0A, 0x2F}, "<< 01, 0a, 2f"},
+        {Traffic::Received, {0x00}, ">>>> 00"},
+        {Traffic::Received, {0xFF, 0x10, 0x0D, 0xC9}, ">>>> ff, 10, 0d, c9"},
+        {Traffic::Sent, {0x7E}, "<< 7e"},
+        {Traffic::Received, {}, ">>>> "},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TrafficLine(c.sent, c.bytes), c.line);
+        EXPECT_EQ(TrafficLine(c.direction, c.bytes), c.line);
     }
 }
 
