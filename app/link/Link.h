@@ -94,7 +94,7 @@ private:
     LinkView& view_;
     int rateIndex_ = 1;
     std::uint8_t lastBaudIndex_ = 1;
-    bool flashRun_ = false;
+    std::atomic<bool> flashRun_{false};           // read by the worker taking a lease
     std::atomic<std::thread::id> leaseHolder_{};  // none: the user-interface thread's
 };
 

@@ -100,6 +100,15 @@ TEST(LogFile, OpenFailuresCarryTheSystemError) {
     EXPECT_EQ(OpenError("", FileMode::Truncate), ENOENT);
 }
 
+TEST(LogFile, FifoIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.File("pipe.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // No reader: an ordinary open for writing would wait for one for ever.
+    EXPECT_EQ(OpenError(fifo, FileMode::Truncate), ENXIO);
+    EXPECT_EQ(OpenError(fifo, FileMode::Append), ENXIO);
+}
+
 TEST(LogFile, ReadOnlyDirectoryRefusesTheFile) {
     TempDir dir;
     if (!testing::MakeReadOnly(dir.Path())) {
