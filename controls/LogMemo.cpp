@@ -82,7 +82,8 @@ void TLogMemo::Start() {
         Stop();
     }
     if (!fileName_.isEmpty()) {
-        file_.Open(QFile::encodeName(fileName_).toStdString(), fileAppend_);
+        file_.Open(QFile::encodeName(fileName_).toStdString(),
+                   fileAppend_ ? FileMode::Append : FileMode::Truncate);
     }
     // An interval of 0 or less never fires, as with the timer this stands in for.
     trimTimer_->setInterval(std::max(checkTimeout_, 0));

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "TrafficLine.h"
+
 namespace vindle {
 
 enum RequestKind : std::uint8_t { rkNone = 0, rkRead = 1, rkMonitor = 2, rkPrint = 3 };
@@ -14,7 +16,7 @@ enum RequestKind : std::uint8_t { rkNone = 0, rkRead = 1, rkMonitor = 2, rkPrint
 class ReplySink {
 public:
     virtual ~ReplySink() = default;
-    virtual void LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) = 0;
+    virtual void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) = 0;
     virtual void ShowReadValue() = 0;
     virtual void ShowMonitorValue() = 0;
     virtual void ShowPrintMessage() = 0;

@@ -17,8 +17,8 @@ class RecordingSink : public ReplySink {
 public:
     explicit RecordingSink(TReceiver& rx) : rx_(rx) {}
     std::vector<std::string> events;
-    void LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) override {
-        events.push_back(std::string(sent ? "sent " : "traffic ") +
+    void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) override {
+        events.push_back(std::string(direction == Traffic::Sent ? "sent " : "traffic ") +
                          ReplyValueText(bytes, count, true));
     }
     void ShowReadValue() override { events.push_back("read " + Value()); }
@@ -184,7 +184,7 @@ TEST(Receiver, LongPayloadIsCountedButNeverStoredPastTheBuffer) {
 // waiting inside a payload that never ends.
 TEST(Receiver, ThrowingHandlerLeavesReceiverBetweenFrames) {
     struct Throwing : ReplySink {
-        void LogTraffic(bool, const std::uint8_t*, std::size_t) override {}
+        void LogTraffic(Traffic, const std::uint8_t*, std::size_t) override {}
         void ShowReadValue() override {}
         void ShowMonitorValue() override {}
         void ShowPrintMessage() override { throw std::runtime_error("disk full"); }

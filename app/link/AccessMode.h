@@ -20,14 +20,15 @@ public:
     const char* CommandLine() const { return commandLine_.data(); }
 
     // Compares with the access codes, case ignored.
-    bool Extended() const { return Equals(settings_.extendedCode, false); }
-    bool Keys() const { return Equals(settings_.keyCode, false); }
-    bool OwlTanker() const { return Equals(settings_.owlTankerCode, false); }
+    bool Extended() const { return Equals(settings_.extendedCode, CaseRule::Ignored); }
+    bool Keys() const { return Equals(settings_.keyCode, CaseRule::Ignored); }
+    bool OwlTanker() const { return Equals(settings_.owlTankerCode, CaseRule::Ignored); }
     // The flash window button compares the extended code exactly.
-    bool ExtendedExact() const { return Equals(settings_.extendedCode, true); }
+    bool ExtendedExact() const { return Equals(settings_.extendedCode, CaseRule::Counts); }
 
 private:
-    bool Equals(const std::string& code, bool caseCounts) const;
+    enum class CaseRule { Ignored, Counts };
+    bool Equals(const std::string& code, CaseRule rule) const;
 
     std::array<char, kCommandLineSize> commandLine_{};
     bool cut_ = false;

@@ -27,7 +27,7 @@ void TReceiver::Feed(const std::uint8_t* bytes, std::size_t count, ReplySink& si
     std::size_t i = 0;
     while (i < count) {
         if (PendingRequest == rkNone && FrameMode == 0) {
-            sink.LogTraffic(false, bytes + i, count - i);
+            sink.LogTraffic(Traffic::Received, bytes + i, count - i);
             return;
         }
         if (!InPayload) {

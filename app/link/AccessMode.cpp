@@ -14,7 +14,8 @@ TAccessMode::TAccessMode(std::string_view commandLine, const TSettings& settings
     cut_ = n < commandLine.size();
 }
 
-bool TAccessMode::Equals(const std::string& code, bool caseCounts) const {
+bool TAccessMode::Equals(const std::string& code, CaseRule rule) const {
+    const bool caseCounts = rule == CaseRule::Counts;
     if (cut_) {
         return false;
     }

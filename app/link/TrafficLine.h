@@ -7,8 +7,11 @@
 
 namespace vindle {
 
+// Which way bytes went on the link.
+enum class Traffic { Received, Sent };
+
 // "<< " for sent bytes or ">>>> " for received ones, then every byte as ByteToHex with ", "
 // between them: 0x12 0xAB sent give "<< 12, ab". No time stamp.
-std::string TrafficLine(bool sent, std::span<const std::uint8_t> bytes);
+std::string TrafficLine(Traffic direction, std::span<const std::uint8_t> bytes);
 
 }  // namespace vindle

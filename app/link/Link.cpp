@@ -1,5 +1,8 @@
 #include "Link.h"
 
+#include <cstdio>
+#include <stdexcept>
+
 #include "CommandPackets.h"
 
 namespace vindle {
@@ -28,8 +31,8 @@ void PlayerLink::SetRateIndex(int index) {
 }
 
 void PlayerLink::ReportIfLoud() {
-    const int state = com_.Tag.load();
-    if (state == 0 || state == 1) {
+    const LinkState state = State();
+    if (state == LinkState::Applying || state == LinkState::Connected) {
         view_.ReportPortError();
     }
 }
@@ -68,7 +71,7 @@ void PlayerLink::ApplyBaudRate() {
         ReportIfLoud();
         return;
     }
-    com_.Tag = 1;
+    SetState(LinkState::Connected);
     view_.Connected();
     SendPair(0x02, rate.playerCode);
     com_.Disconnect();
@@ -77,7 +80,7 @@ void PlayerLink::ApplyBaudRate() {
         view_.ReportPortError();
         return;
     }
-    com_.Tag = 1;
+    SetState(LinkState::Connected);
     view_.Connected();
 }
 
@@ -87,23 +90,51 @@ void PlayerLink::ChooseRate(int index) {
         SetRateIndex(lastBaudIndex_);
         return;
     }
-    com_.Tag = 0;
+    SetState(LinkState::Applying);
     ApplyBaudRate();
     ResetReceiver();
 }
 
 void PlayerLink::Reset() {
-    if (com_.Tag.load() != -2) {
-        com_.Tag = 0;
+    if (State() != LinkState::Resetting) {
+        SetState(LinkState::Applying);
     }
     ApplyBaudRate();
     ResetReceiver();
     SetReplyMode();
 }
 
-void PlayerLink::SendPair(std::uint8_t first, std::uint8_t second) {
+void PlayerLink::ResetSilently() {
+    SetState(LinkState::Resetting);
+    Reset();
+    SetState(LinkState::AsLoaded);
+}
+
+void PlayerLink::EnterTransparentMode() {
+    receiver_.FrameMode = 0;
+    receiver_.PendingRequest = rkNone;
+}
+
+void PlayerLink::LeaveTransparentMode() {
+    receiver_.FrameMode = 1;
+}
+
+bool PlayerLink::MayUsePort() const {
+    const std::thread::id holder = leaseHolder_.load();
+    if (holder == std::thread::id() || holder == std::this_thread::get_id()) {
+        return true;
+    }
+    std::fputs("vindle: the port is lent to a flash run; nothing sent or read\n", stderr);
+    return false;
+}
+
+unsigned PlayerLink::Read(std::uint8_t* bytes, unsigned count) {
+    return MayUsePort() ? com_.ReadData(bytes, count) : 0;
+}
+
+bool PlayerLink::SendPair(std::uint8_t first, std::uint8_t second) {
     const std::uint8_t pair[] = {first, second};
-    com_.SendData(pair, 2);
+    return SendRaw(pair, 2);
 }
 
 void PlayerLink::SetReplyMode() {
@@ -111,15 +142,33 @@ void PlayerLink::SetReplyMode() {
     SendPair(0x01, 0x00);
 }
 
-void PlayerLink::SendRaw(const std::uint8_t* bytes, std::size_t count) {
+bool PlayerLink::SendRaw(const std::uint8_t* bytes, std::size_t count) {
+    if (!MayUsePort()) {
+        return false;
+    }
     if (count > 0) {
         com_.SendData(bytes, static_cast<unsigned>(count));
     }
+    return true;
 }
 
-void PlayerLink::SendCommand(const std::uint8_t* bytes, std::size_t count) {
+bool PlayerLink::SendCommand(const std::uint8_t* bytes, std::size_t count) {
     const auto wire = MonitorCommandBytes(bytes, count);
-    SendRaw(wire.data(), wire.size());
+    return SendRaw(wire.data(), wire.size());
+}
+
+PortLease::PortLease(PlayerLink& link) : link_(link) {
+    if (!link.FlashRunActive()) {
+        throw std::logic_error("the port is lent only during a flash run");
+    }
+    std::thread::id none;
+    if (!link.leaseHolder_.compare_exchange_strong(none, std::this_thread::get_id())) {
+        throw std::logic_error("the port is already lent");
+    }
+}
+
+PortLease::~PortLease() {
+    link_.leaseHolder_ = std::thread::id();
 }
 
 }  // namespace vindle
