@@ -36,6 +36,17 @@ private:
     std::size_t length_ = 0;
 };
 
+// A source over bytes in memory, for a text already read.
+class TextByteSource {
+public:
+    explicit TextByteSource(std::string_view text) : text_(text) {}
+    int Next() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
 template <class Source>
 bool HexTokenReader::ReadToken(Source& source) {
     int c = source.Next();

@@ -45,18 +45,8 @@ TEST(HexByteValue, OneOrTwoHexDigits) {
     }
 }
 
-class TextSource {
-public:
-    explicit TextSource(std::string_view text) : text_(text) {}
-    int Next() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
 std::vector<std::string> Tokens(std::string_view text, int reads) {
-    TextSource source(text);
+    TextByteSource source(text);
     HexTokenReader reader;
     std::vector<std::string> tokens;
     for (int i = 0; i < reads; ++i) {
@@ -77,7 +67,7 @@ TEST(HexTokenReader, RunsBetweenWhiteSpaceAndTheLastOneAgain) {
 
 TEST(HexTokenReader, ALongRunIsOneTokenKeptTo63Characters) {
     const std::string text = "AB" + std::string(198, 'C') + " 12";
-    TextSource source(text);
+    TextByteSource source(text);
     HexTokenReader reader;
     ASSERT_TRUE(reader.ReadToken(source));
     EXPECT_EQ(reader.Token(), "AB" + std::string(61, 'C'));
