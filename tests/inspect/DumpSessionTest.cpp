@@ -363,5 +363,30 @@ TEST(DumpSession, ShowDumpChangesNothingWhenItIsCurrent) {
     EXPECT_EQ(session.FDumpCount(), 4);
 }
 
+TEST(DumpSession, EveryChangeTheGridsShowMovesTheRevision) {
+    DumpSession session;
+    std::uint64_t last = session.Buffer().Revision();
+    auto moved = [&] {
+        const bool changed = session.Buffer().Revision() != last;
+        last = session.Buffer().Revision();
+        return changed;
+    };
+    ASSERT_EQ(session.Press(kXData), StartOutcome::Started);
+    session.StartFrom("0", "8");
+    EXPECT_FALSE(moved());  // nothing stored yet, nothing to draw
+    session.StoreReply("01");
+    EXPECT_TRUE(moved());
+    session.StoreReply("0203");  // dropped
+    EXPECT_FALSE(moved());
+    session.StoreReply("02030405");
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(session.ShowDump());  // five entries cut to four
+    EXPECT_TRUE(moved());
+    EXPECT_TRUE(session.ShowDump());
+    EXPECT_FALSE(moved());
+    ASSERT_EQ(session.Press(kXData), StartOutcome::Started);  // the count starts at 0 again
+    EXPECT_TRUE(moved());
+}
+
 }  // namespace
 }  // namespace vindle
