@@ -1,6 +1,6 @@
 #pragma once
-// The parallel flash bus as the link block drives it: single read and write cycles. The flash
-// chip model answers behind it; until then an erased chip that ignores every write stands in.
+// The parallel flash bus as the link block drives it: single read and write cycles. A FlashChip
+// answers behind it; without one an erased chip that ignores every write stands in.
 
 #include <cstdint>
 
@@ -15,6 +15,8 @@ public:
     virtual void SetBusSetup(std::uint8_t /*setup*/) {}
     // A power cycle of the player: the chip leaves any command sequence it was in.
     virtual void PowerCycle() {}
+    // Link time passing (one byte on the line): embedded operations run on meanwhile.
+    virtual void Elapse(std::uint32_t /*micros*/) {}
 };
 
 class ErasedFlash final : public FlashBus {

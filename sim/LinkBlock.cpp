@@ -7,6 +7,9 @@ namespace vindle::sim {
 
 namespace {
 
+constexpr std::uint8_t kToggleBit = 0x40;  // DQ6
+constexpr std::uint32_t kAddressMask = 0xFFFFFF;
+
 std::string Hex(unsigned value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
@@ -14,6 +17,18 @@ std::string Hex(unsigned value, int digits) {
 }
 
 }  // namespace
+
+std::uint8_t LinkBlock::ReadWhenReady(std::uint32_t address) {
+    // Toggle polling as the chip's own hardware does it: two reads that agree in DQ6 mean the
+    // flash is in read mode again, and the second of them is its data.
+    std::uint8_t previous = flash_.Read(address);
+    std::uint8_t current = flash_.Read(address);
+    for (unsigned i = 0; i < link::kReadyPolls && ((previous ^ current) & kToggleBit) != 0; ++i) {
+        previous = current;
+        current = flash_.Read(address);
+    }
+    return current;
+}
 
 std::uint32_t LinkBlock::FlashAddress() const {
     return registers_[link::kAddressLow] | (registers_[link::kAddressLow + 1] << 8) |
@@ -30,6 +45,8 @@ void LinkBlock::Reset() {
 
 void LinkBlock::Receive(std::span<const std::uint8_t> bytes, ChipOutput& out) {
     for (std::uint8_t b : bytes) {
+        // Ten bit times pass on the line for every byte: the flash runs on meanwhile.
+        flash_.Elapse(10'000'000u / uartBaud_);
         Byte(b, out);
     }
 }
@@ -113,7 +130,7 @@ void LinkBlock::BurstRead(ChipOutput& out) {
     const std::uint32_t address = FlashAddress();
     const unsigned count = registers_[link::kBurstLength] + 1u;
     for (unsigned i = 0; i < count; ++i) {
-        out.reply.push_back(flash_.Read(address + i));
+        out.reply.push_back(flash_.Read((address + i) & kAddressMask));
     }
     out.Log(LinkCommand::Kind::BurstRead, {link::kBurstRead},
             "burst read " + std::to_string(count) + " bytes at " + Hex(address, 6));
@@ -128,12 +145,17 @@ void LinkBlock::ChipErase(ChipOutput& out) {
 
 void LinkBlock::BurstData(std::uint8_t byte, ChipOutput& out) {
     const std::uint32_t index = static_cast<std::uint32_t>(burst_.size() - 1);
-    // The echo is the byte below the one about to be programmed: the previous data byte.
-    out.reply.push_back(flash_.Read(burstAddress_ + index));
+    // The echo is the byte below the one about to be programmed: the previous data byte, read
+    // once the chip has finished programming it (for the first, whatever lies below the block).
+    const std::uint32_t below = (burstAddress_ + index) & kAddressMask;
+    out.reply.push_back(ReadWhenReady(below));
     Unlock(0xA0);
-    flash_.Write(burstAddress_ + 1 + index, byte);
+    const std::uint32_t target = (burstAddress_ + 1 + index) & kAddressMask;
+    flash_.Write(target, byte);
     burst_.push_back(byte);
     if (burst_.size() == burstLength_ + 1) {
+        // The last byte has no echo; the burst ends when it is in, so a read finds it.
+        ReadWhenReady(target);
         state_ = State::Idle;
         out.Log(LinkCommand::Kind::BurstWrite, std::move(burst_),
                 "burst write " + std::to_string(burstLength_) + " bytes after " +

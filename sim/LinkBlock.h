@@ -42,6 +42,8 @@ inline constexpr unsigned kStartBaud = 115200;
 
 // The flash command address the chip uses before any 0x28 command has named one.
 inline constexpr std::uint32_t kDefaultCommandAddress = 0x5555;
+// The chip's own wait for a programmed byte gives up after this many status reads.
+inline constexpr unsigned kReadyPolls = 4096;
 }  // namespace link
 
 struct RateCode {
@@ -71,6 +73,7 @@ private:
     void ChipErase(ChipOutput& out);
     void BurstData(std::uint8_t byte, ChipOutput& out);
     void Unlock(std::uint8_t command);
+    std::uint8_t ReadWhenReady(std::uint32_t address);
 
     FlashBus& flash_;
     MonitorPort& monitor_;

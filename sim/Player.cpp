@@ -13,10 +13,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "Chip.h"
+#include "FlashChip.h"
 #include "LineFaults.h"
 
 namespace vindle::sim {
@@ -79,6 +81,7 @@ struct Player::Impl {
     bool stop = false;
     std::thread thread;
 
+    std::unique_ptr<FlashChip> flash;  // none: the erased stand-in
     Chip chip;
     std::vector<LinkCommand> commands;
     std::vector<std::uint8_t> wire;
@@ -108,7 +111,13 @@ struct Player::Impl {
     Clock::time_point floodDue{};
 
     explicit Impl(PlayerOptions o)
-        : options(std::move(o)), pacing(options.pacing), flood(options.flood) {}
+        : options(std::move(o)),
+          flash(MakeFlash(options)),
+          chip(flash.get()),
+          pacing(options.pacing),
+          flood(options.flood) {}
+    static std::unique_ptr<FlashChip> MakeFlash(const PlayerOptions& options);
+    FlashChip& Flash();
     ~Impl();
 
     void Open();
@@ -590,6 +599,70 @@ void Player::Unplug() {
         impl_->master = -1;
     }
     impl_->Wake();
+}
+
+}  // namespace vindle::sim
+
+namespace vindle::sim {
+
+std::unique_ptr<FlashChip> Player::Impl::MakeFlash(const PlayerOptions& options) {
+    if (options.chip.empty()) {
+        if (!options.flash.empty()) {
+            throw std::invalid_argument("flash content needs a chip personality");
+        }
+        return nullptr;
+    }
+    const FlashPersonality* personality = FindFlashPersonality(options.chip);
+    if (personality == nullptr) {
+        throw std::invalid_argument("unknown flash chip " + options.chip);
+    }
+    return std::make_unique<FlashChip>(*personality, options.flash);
+}
+
+FlashChip& Player::Impl::Flash() {
+    if (!flash) {
+        throw std::logic_error("the player has no flash chip personality");
+    }
+    return *flash;
+}
+
+std::string Player::ChipName() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->flash ? std::string(impl_->flash->Personality().name) : std::string();
+}
+
+std::vector<std::uint8_t> Player::FlashContent() const {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->flash) {
+        return {};
+    }
+    const auto content = impl_->flash->Content();
+    return {content.begin(), content.end()};
+}
+
+void Player::LoadFlash(std::span<const std::uint8_t> bytes, std::uint32_t offset) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->Flash().Load(bytes, offset);
+}
+
+void Player::FillFlash(std::uint8_t value) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->Flash().Fill(value);
+}
+
+void Player::SetFlashDurations(FlashDuration program, FlashDuration erase) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->Flash().SetProgramDuration(program);
+    impl_->Flash().SetEraseDuration(erase);
+}
+
+FlashCounters Player::FlashStats() const {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->flash) {
+        return {};
+    }
+    const FlashChip& f = *impl_->flash;
+    return {f.ProgrammedBytes(), f.EraseCommands(), f.Erases()};
 }
 
 }  // namespace vindle::sim

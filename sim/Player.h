@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FlashPersonalities.h"
 #include "LinkCommand.h"
 #include "PrintOutput.h"
 
@@ -24,12 +25,22 @@ struct PlayerOptions {
     std::string linkPath;            // when set, a symlink to the slave there, removed at the end
     std::vector<ScriptLine> script;  // print messages, run once from the start
     bool flood = false;
+    std::string chip;                 // flash personality by name; empty: an erased stand-in
+    std::vector<std::uint8_t> flash;  // its initial content from offset 0 (rest erased)
+};
+
+struct FlashCounters {
+    std::size_t programmedBytes = 0;  // program commands the chip carried out
+    std::size_t eraseCommands = 0;    // complete chip erase sequences it received
+    std::size_t erases = 0;           // erases that cleared the array
 };
 
 class Player {
 public:
-    explicit Player(PlayerOptions options = {});  // opens the pty and starts the thread
-    ~Player();                                    // stops the thread, closes the master
+    // Opens the pty and starts the thread; std::invalid_argument for an unknown chip name or
+    // flash content that does not fit.
+    explicit Player(PlayerOptions options = {});
+    ~Player();  // stops the thread, closes the master
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -76,6 +87,14 @@ public:
     void DelayOutgoing(std::chrono::milliseconds delay);
     void SetSilent(bool on);  // stop answering (reads are swallowed, no print frames)
     void Unplug();            // close the master: the tool sees a hang-up
+
+    // flash (thread-safe); std::logic_error without a chip personality, except the two reads
+    std::string ChipName() const;                    // empty: the erased stand-in
+    std::vector<std::uint8_t> FlashContent() const;  // a snapshot of the whole array
+    void LoadFlash(std::span<const std::uint8_t> bytes, std::uint32_t offset = 0);
+    void FillFlash(std::uint8_t value);
+    void SetFlashDurations(FlashDuration program, FlashDuration erase);
+    FlashCounters FlashStats() const;
 
 private:
     struct Impl;

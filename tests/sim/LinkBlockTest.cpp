@@ -204,16 +204,21 @@ TEST(LinkBlockFlash, BurstWriteProgramsAboveTheAddressAndEchoesTheByteBelow) {
     flash.cycles.clear();
     const Bytes echoes = chip.Receive(Bytes{0x24, 0x3C, 0xC3});
     EXPECT_EQ(echoes, (Bytes{0x01, 0x02}));  // reads of 0x1000 and 0x1001
+    // Before each echo, and after the last byte, the chip polls until two reads agree in DQ6.
     EXPECT_EQ(flash.cycles, (std::vector<Cycle>{{R, 0x1000, 0x01},
+                                                {R, 0x1000, 0x01},
                                                 {W, 0x5555, 0xAA},
                                                 {W, 0x2AAA, 0x55},
                                                 {W, 0x5555, 0xA0},
                                                 {W, 0x1001, 0x3C},
                                                 {R, 0x1001, 0x02},
+                                                {R, 0x1001, 0x02},
                                                 {W, 0x5555, 0xAA},
                                                 {W, 0x2AAA, 0x55},
                                                 {W, 0x5555, 0xA0},
-                                                {W, 0x1002, 0xC3}}));
+                                                {W, 0x1002, 0xC3},
+                                                {R, 0x1002, 0x03},
+                                                {R, 0x1002, 0x03}}));
 }
 
 TEST(LinkBlockFlash, BurstReadLeavesTheAddress) {
