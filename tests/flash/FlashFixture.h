@@ -35,7 +35,7 @@ inline const sim::FlashPersonality& Personality(const char* name) {
 
 // Content that differs from byte to byte and from page to page.
 inline std::uint8_t PatternByte(std::uint32_t i) {
-    return static_cast<std::uint8_t>((i * 31u) ^ (i >> 8));
+    return static_cast<std::uint8_t>((i * 2654435761u) >> 13);
 }
 inline Bytes Pattern(std::size_t size, std::uint32_t from = 0) {
     Bytes bytes(size);
@@ -114,10 +114,10 @@ protected:
         p.DirectControl = direct;
         return p;
     }
-    void Backup(const std::string& name) {
+    void DoBackup(const std::string& name) {
         RunFlash(Params(name, kFlashModeBackup), *port, report, terminate, session, timings);
     }
-    void Upgrade(const std::string& name) {
+    void DoUpgrade(const std::string& name) {
         RunFlash(Params(name, kFlashModeUpgrade), *port, report, terminate, session, timings);
     }
     std::uint8_t Register(std::uint8_t reg) { return port->Chip().Link().Register(reg); }

@@ -40,9 +40,9 @@ TEST_F(LinkPrimitives, ReadBlockLoadsTheAddressItself) {
     const std::vector<Bytes> sends = {{0x21, 0x34}, {0x22, 0x12}, {0x23, 0x00}, {0x25, 0xFF},
                                       {0xA4}};
     EXPECT_EQ(port->Sends(), sends);
-    EXPECT_EQ(link->FReadBuf[0], 0x5E);    // flash byte 0x1234
-    EXPECT_EQ(link->FReadBuf[255], 0x3E);  // flash byte 0x1333
-    EXPECT_EQ(link->FBlockSum, 0x7F80);
+    EXPECT_EQ(link->FReadBuf[0], 0x99);    // flash byte 0x1234
+    EXPECT_EQ(link->FReadBuf[255], 0xAB);  // flash byte 0x1333
+    EXPECT_EQ(link->FBlockSum, 0x7EAD);
     EXPECT_EQ(port->Waiting(), 0u);
 }
 
