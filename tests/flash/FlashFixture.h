@@ -74,7 +74,8 @@ private:
     std::uint8_t mask_;
 };
 
-// The chip erase reaches the chip only while the bus is set up wide (register 0x20 = 6).
+// The chip erase reaches the chip only while the bus is set up wide (register 0x20 = 6):
+// narrow, its last cycle arrives as a reset.
 class EraseOnlyWide final : public FlashBusFilter {
 public:
     using FlashBusFilter::FlashBusFilter;
@@ -84,7 +85,7 @@ public:
     }
     void Write(std::uint32_t address, std::uint8_t value) override {
         if (value == 0x10 && setup_ != 6) {
-            return;
+            value = 0xF0;
         }
         inner_.Write(address, value);
     }

@@ -18,8 +18,10 @@ unsigned SimFlashPort::SendData(const void* data, unsigned count) {
     }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     sends_.emplace_back(bytes, bytes + count);
-    const Bytes reply = chip_.Receive(std::span(bytes, count));
-    for (std::uint8_t b : reply) {
+    sim::ChipOutput out;
+    chip_.Receive(std::span(bytes, count), out);
+    commands_.insert(commands_.end(), out.commands.begin(), out.commands.end());
+    for (std::uint8_t b : out.reply) {
         const std::size_t index = answered_++;
         if (silent_) {
             continue;
@@ -76,6 +78,14 @@ unsigned SimFlashPort::ReadData(void* buffer, unsigned max) {
 void SimFlashPort::FlushBuffers() {
     rx_.clear();
     sends_.emplace_back();
+}
+
+int SimFlashPort::CountCommands(sim::LinkCommand::Kind kind, const std::string& text) const {
+    int n = 0;
+    for (const sim::LinkCommand& c : commands_) {
+        n += c.kind == kind && c.text.rfind(text, 0) == 0;
+    }
+    return n;
 }
 
 Bytes SimFlashPort::Wire() const {

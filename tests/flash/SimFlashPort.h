@@ -33,7 +33,14 @@ public:
     // What was sent: one entry per SendData call; a flush shows as an empty entry.
     const std::vector<Bytes>& Sends() const { return sends_; }
     Bytes Wire() const;  // every byte sent, in order
-    void ClearLog() { sends_.clear(); }
+    // The link commands the chip understood, as its own log names them.
+    const std::vector<sim::LinkCommand>& Commands() const { return commands_; }
+    // How many of one kind, optionally only those whose log text begins with `text`.
+    int CountCommands(sim::LinkCommand::Kind kind, const std::string& text = "") const;
+    void ClearLog() {
+        sends_.clear();
+        commands_.clear();
+    }
     std::size_t Waiting() const { return rx_.size(); }
 
     // Answer byte n, counted from now, is lost or has bits flipped.
@@ -59,6 +66,7 @@ private:
 
     sim::Chip chip_;
     std::vector<Bytes> sends_;
+    std::vector<sim::LinkCommand> commands_;
     std::deque<std::uint8_t> rx_;
     std::map<std::size_t, Fault> faults_;
     std::size_t answered_ = 0;
