@@ -82,10 +82,9 @@ protected:
 TEST_F(FlashPty, BackupOfARange) {
     Start("SST39SF040", Pattern(512 * K));
     Run(dir.File("b.bin") + ";0:8192", kFlashModeBackup);
-    EXPECT_EQ(report.lines, (std::vector<std::string>{
-                                "LOG: Start to backup", "LOG: Init OK",
-                                "LOG: Flash Type - SST(SST39SF040)", "LOG: Reading....",
-                                "LOG: Finished!(EE28)"}));
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"LOG: Start to backup", "LOG: Init OK",
+                                                      "LOG: Flash Type - SST(SST39SF040)",
+                                                      "LOG: Reading....", "LOG: Finished!(EE28)"}));
     const std::string file = ReadAll(dir.File("b.bin"));
     EXPECT_EQ(Bytes(file.begin(), file.end()), Pattern(8192));
 }
