@@ -11,6 +11,8 @@ void RunFlash(const FlashParams& params, FlashPort& port, FlashReport& report,
               const FlashTimings& timings) {
     if (params.Mode == kFlashModeBackup) {
         RunBackup(params, port, report, terminate, session, timings);
+    } else if (params.SwMode) {
+        report.AddLog("ERR: the two-stage upgrade (64 SW mode) is not available yet!");
     } else {
         RunUpgrade(params, port, report, terminate, session, timings);
     }

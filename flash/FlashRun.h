@@ -27,6 +27,9 @@ struct FlashParams {
     std::int32_t CppmKey = 0;  // key record number; 0 none
     // The backup name with its optional range, the image name, or "identify" / "erase".
     std::string FlashFileName;
+    // "64 SW mode" as it stood when the run was made: the two-stage upgrade (a backup ignores
+    // it).
+    bool SwMode = false;
 };
 
 // The longest file name a run takes; a longer one is refused before anything is sent.
@@ -50,7 +53,9 @@ void RunUpgrade(const FlashParams& params, FlashPort& port, FlashReport& report,
                 const std::atomic<bool>& terminate, FlashSession& session,
                 const FlashTimings& timings = {});
 
-// The worker's body: the backup for mode 1, else the upgrade; then the link is flushed.
+// The worker's body: the backup for mode 1, else the upgrade; then the link is flushed. The
+// two-stage upgrade is not built yet: with SwMode an upgrade ends with one error line and
+// sends nothing.
 void RunFlash(const FlashParams& params, FlashPort& port, FlashReport& report,
               const std::atomic<bool>& terminate, FlashSession& session,
               const FlashTimings& timings = {});

@@ -29,8 +29,8 @@ void FlashLink::StartBurstWrite() {
 }
 
 void FlashLink::PollByte() {
-    if (port_.CountRX() > 0) {
-        port_.ReadByte(FData);
+    // A byte that could not be taken after all (the device went away meanwhile) is no answer.
+    if (port_.CountRX() > 0 && port_.ReadByte(FData)) {
         FWaiting = false;
     }
 }

@@ -173,6 +173,34 @@ TEST_F(LinkPrimitives, APortThatGoesEndsEveryWait) {
     EXPECT_FALSE(terminate.load());
 }
 
+// A device that goes away between the count and the read: the count said one byte, the read
+// found none.
+class VanishingPort final : public FlashPort {
+public:
+    unsigned SendData(const void*, unsigned count) override { return gone_ ? 0 : count; }
+    int CountRX() override { return gone_ ? 0 : 1; }
+    bool ReadByte(std::uint8_t&) override {
+        gone_ = true;
+        return false;
+    }
+    unsigned ReadData(void*, unsigned) override { return 0; }
+    void FlushBuffers() override {}
+    bool Gone() const override { return gone_; }
+    std::string GoneReason() const override { return "gone"; }
+
+private:
+    bool gone_ = false;
+};
+
+TEST(LinkVanishing, AByteThatCouldNotBeTakenIsNoAnswer) {
+    std::atomic<bool> terminate{false};
+    VanishingPort port;
+    FlashLink link(port, terminate);
+    link.FData = 0x5A;
+    EXPECT_FALSE(link.ReadFlashByte(0));
+    EXPECT_EQ(link.FData, 0x5A);
+}
+
 TEST_F(LinkPrimitives, DirectControlProgramsByBusCycles) {
     link->FDirect = true;
     const Bytes data = {0x12, 0x34};

@@ -175,6 +175,23 @@ TEST_F(Upgrade, ACppmKeyRunFailsCleanlyWithoutTouchingTheFlash) {
     ExpectNothingErased(old);
 }
 
+TEST_F(Upgrade, TheTwoStageModeIsRefusedUntilItIsBuilt) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    FlashParams params = Params(WriteImage(Image(1000)), kFlashModeUpgrade);
+    params.SwMode = true;
+    RunFlash(params, *port, report, terminate, session, timings);
+    EXPECT_EQ(report.lines, (std::vector<std::string>{
+                                "ERR: the two-stage upgrade (64 SW mode) is not available yet!"}));
+    ExpectNothingErased(old);
+    // A backup ignores the mode.
+    report = {};
+    params = Params(dir.File("b.bin") + ";0:256", kFlashModeBackup);
+    params.SwMode = true;
+    RunFlash(params, *port, report, terminate, session, timings);
+    EXPECT_EQ(report.lines.back().rfind("LOG: Finished!(", 0), 0u);
+}
+
 TEST_F(Upgrade, EraseThatWorksOnlyAtTheSecondCallKeepsTheWideBus) {
     UseChip(Personality("Am29F010"), Pattern(128 * K));
     UseFilter<EraseOnlyWide>();
