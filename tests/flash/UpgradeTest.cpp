@@ -233,6 +233,20 @@ TEST_F(Upgrade, ABlockThatFailsSixTimes) {
                   "process 5", "ERR: verify flash failed!", "Fail Addr : 4096", "retry 5"}));
 }
 
+TEST_F(Upgrade, AnEchoGarbledOnTheLineIsMendedByTheNextTry) {
+    UseChip(Personality("SST39SF040"), Pattern(512 * K));
+    const Bytes image = Image(1024);
+    report.onLine = [&](const std::string& line) {
+        if (line.rfind("LOG: begin : ", 0) == 0) {
+            port->CorruptAnswer(257 + 40, 0x10);  // an echo of block 1
+        }
+    };
+    DoUpgrade(WriteImage(image));
+    EXPECT_EQ(LinesFromBegin(), (std::vector<std::string>{"LOG: begin : <time>", "process 1",
+                                                          "LOG: end : <time>", "Finished!(FE3F)"}));
+    EXPECT_EQ(Flash(0, 1024), image);
+}
+
 TEST_F(Upgrade, DirectControlWithVerifyOffProgramsByBusCyclesAlone) {
     UseChip(Am29F080B(), Pattern(1024 * K));
     direct = true;
