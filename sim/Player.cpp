@@ -402,7 +402,9 @@ void Player::Impl::Run() {
         if (fds[1].revents & POLLOUT) {
             writeBlocked = false;
         }
-        if (!hungUp && (fds[1].revents & POLLIN)) {
+        // Bytes the tool wrote just before it closed the port are still to be read: a
+        // hang-up that arrives with them must not drop them.
+        if (fds[1].revents & POLLIN) {
             ReadInput(Clock::now());
         }
     }
