@@ -107,6 +107,38 @@ void TLogMemo::AddLine(const QString& line) {
     }
 }
 
+void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
+    const auto same = [&](int memoIndex, std::size_t index) {
+        const std::string_view line = lines[index];
+        return lines_[memoIndex] ==
+               QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
+    };
+    // The memo's lines from `shift` on that begin the new ones stay; the lines before them
+    // and after them go. Usually the oldest lines have scrolled out and the newest changed.
+    const int count = lines_.Count();
+    int shift = 0;
+    while (shift < count && (lines.empty() || !same(shift, 0))) {
+        ++shift;
+    }
+    std::size_t kept = 0;
+    while (shift + static_cast<int>(kept) < count && kept < lines.size() &&
+           same(shift + static_cast<int>(kept), kept)) {
+        ++kept;
+    }
+    lines_.BeginUpdate();
+    lines_.DeleteFirst(shift);
+    lines_.DeleteLast(lines_.Count() - static_cast<int>(kept));
+    for (std::size_t i = kept; i < lines.size(); ++i) {
+        lines_.Add(QString::fromLatin1(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
+    }
+    lines_.EndUpdate();
+    if (file_.IsOpen()) {
+        for (const std::string_view line : lines) {
+            file_.WriteLine(line);
+        }
+    }
+}
+
 void TLogMemo::LogMemoOnTimer() {
     if (!started_) {
         return;
@@ -142,6 +174,14 @@ void TLogMemo::Flush() {
             cursor.movePosition(QTextCursor::Start);
             cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
                                 lines_.RemovedFront());
+            cursor.removeSelectedText();
+        }
+        if (lines_.RemovedBack() > 0) {
+            // From the end of the last line kept to the end: the breaks and the lines gone.
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor,
+                                lines_.RemovedBack());
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
         if (lines_.DrawnEnd() < lines_.Count()) {
