@@ -36,9 +36,13 @@ QString DisplayText(const QString& line) {
     return text;
 }
 
-QString Joined(const TLogLines& lines, int first) {
+// Lines `first` to `last` - 1, or to the end.
+QString Joined(const TLogLines& lines, int first, int last = -1) {
+    if (last < 0) {
+        last = lines.Count();
+    }
     QString text;
-    for (int i = first; i < lines.Count(); ++i) {
+    for (int i = first; i < last; ++i) {
         if (i > first) {
             text += u'\n';
         }
@@ -113,29 +117,33 @@ void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
         return lines_[memoIndex] ==
                QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
     };
-    // The memo's lines from `shift` on that begin the new ones stay; the lines before them
-    // and after them go. Usually the oldest lines have scrolled out and the newest changed.
+    const auto text = [&](std::size_t index) {
+        return QString::fromLatin1(lines[index].data(),
+                                   static_cast<qsizetype>(lines[index].size()));
+    };
     const int count = lines_.Count();
+    const int wanted = static_cast<int>(lines.size());
+    // The run of the memo's lines that begins the new ones stays; the lines before and after
+    // it go. Usually the oldest lines have scrolled out and the newest changed. (After a trim
+    // the new lines begin with lines the memo no longer has: then all are drawn anew, which
+    // measured cheaper than putting hundreds of lines before the view's first.)
     int shift = 0;
-    while (shift < count && (lines.empty() || !same(shift, 0))) {
+    while (shift < count && (wanted == 0 || !same(shift, 0))) {
         ++shift;
     }
-    std::size_t kept = 0;
-    while (shift + static_cast<int>(kept) < count && kept < lines.size() &&
-           same(shift + static_cast<int>(kept), kept)) {
+    int kept = 0;
+    while (shift + kept < count && kept < wanted && same(shift + kept, kept)) {
         ++kept;
     }
     lines_.BeginUpdate();
     lines_.DeleteFirst(shift);
-    lines_.DeleteLast(lines_.Count() - static_cast<int>(kept));
-    for (std::size_t i = kept; i < lines.size(); ++i) {
-        lines_.Add(QString::fromLatin1(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
+    lines_.DeleteLast(lines_.Count() - kept);
+    for (int i = kept; i < wanted; ++i) {
+        lines_.Add(text(static_cast<std::size_t>(i)));
     }
     lines_.EndUpdate();
     if (file_.IsOpen()) {
-        for (const std::string_view line : lines) {
-            file_.WriteLine(line);
-        }
+        file_.WriteLines(lines);
     }
 }
 

@@ -203,12 +203,14 @@ TEST(LogMemo, ShownLinesReplaceWhatTheViewShows) {
     };
     const Step steps[] = {
         {{"a", "b"}, {"a", "b"}},
-        {{"a", "b", "c"}, {"a", "b", "c"}},              // appended
-        {{"a", "b", "cd", "e"}, {"a", "b", "cd", "e"}},  // the last line grew, one more
-        {{"b", "cd", "e", "f"}, {"b", "cd", "e", "f"}},  // the oldest scrolled out
-        {{"cd", "x"}, {"cd", "x"}},                      // front and end changed
-        {{"p", "q", "cd"}, {"p", "q", "cd"}},            // nothing at the front in common
-        {{"q", "q", "q"}, {"q", "q", "q"}},              // repeated lines
+        {{"a", "b", "c"}, {"a", "b", "c"}},                        // appended
+        {{"a", "b", "cd", "e"}, {"a", "b", "cd", "e"}},            // the last line grew, one more
+        {{"b", "cd", "e", "f"}, {"b", "cd", "e", "f"}},            // the oldest scrolled out
+        {{"cd", "x"}, {"cd", "x"}},                                // front and end changed
+        {{"p", "q", "cd"}, {"p", "q", "cd"}},                      // nothing at the front in common
+        {{"n", "p", "q", "cd", "r"}, {"n", "p", "q", "cd", "r"}},  // lines before the first
+        {{"m", "n", "p"}, {"m", "n", "p"}},                        // and fewer after it
+        {{"q", "q", "q"}, {"q", "q", "q"}},                        // repeated lines
         {{}, {}},
         {{"z"}, {"z"}},
     };
@@ -236,6 +238,8 @@ TEST(LogMemo, ShownLinesReplaceWhatTheViewShows) {
               "b\r\ncd\r\ne\r\nf\r\n"
               "cd\r\nx\r\n"
               "p\r\nq\r\ncd\r\n"
+              "n\r\np\r\nq\r\ncd\r\nr\r\n"
+              "m\r\nn\r\np\r\n"
               "q\r\nq\r\nq\r\n"
               "z\r\n"
               "z\r\n\xE9t\xE9\r\n");
