@@ -5,6 +5,7 @@
 // timer running.
 //
 // usage: app_bench [runs] [idle-seconds]   (defaults 11 and 30; needs DISPLAY, see run.sh)
+// VINDLE_BENCH_PROGRAM=PATH measures another build of the program in its place.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ using namespace vindle::bench;
 
 struct Start {
     double ms;
+    double cpuMs;
     long residentKb;
     std::string title;
 };
@@ -40,8 +42,8 @@ Start StartOnce(vindle::bench::XWatch& x, const char* exe, bool withPlayer) {
         std::fprintf(stderr, "%s: no window mapped\n", exe);
         std::exit(1);
     }
-    return {Milliseconds(mapped->when - start), ProcessResidentKb(program.Pid()),
-            x.Title(mapped->window)};
+    return {Milliseconds(mapped->when - start), ProcessCpuMs(program.Pid()),
+            ProcessResidentKb(program.Pid()), x.Title(mapped->window)};
 }
 
 }  // namespace
@@ -49,18 +51,24 @@ Start StartOnce(vindle::bench::XWatch& x, const char* exe, bool withPlayer) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 11;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    const char* vindleExe = std::getenv("VINDLE_BENCH_PROGRAM");
+    if (vindleExe == nullptr) {
+        vindleExe = VINDLE_EXE;
+    }
     XWatch x;
 
     // One unmeasured start of each first, so that both find their files in the page cache.
     StartOnce(x, BARE_EXE, false);
-    StartOnce(x, VINDLE_EXE, true);
-    std::vector<double> bareMs, bareKb, vindleMs, vindleKb;
+    StartOnce(x, vindleExe, true);
+    std::vector<double> bareMs, bareCpu, bareKb, vindleMs, vindleCpu, vindleKb;
     std::string title;
     for (int run = 0; run < runs; ++run) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool vindle = (run + turn) % 2 == 1;
-            const Start s = StartOnce(x, vindle ? VINDLE_EXE : BARE_EXE, vindle);
+            const Start s = StartOnce(x, vindle ? vindleExe : BARE_EXE, vindle);
             (vindle ? vindleMs : bareMs).push_back(s.ms);
+            (vindle ? vindleCpu : bareCpu).push_back(s.cpuMs);
+            (vindle ? vindleCpu : bareCpu).push_back(s.cpuMs);
             (vindle ? vindleKb : bareKb).push_back(static_cast<double>(s.residentKb));
             if (vindle) {
                 title = s.title;
@@ -69,12 +77,14 @@ int main(int argc, char** argv) {
     }
     std::printf("start-up, exec to the main window mapped on the X server, %d interleaved runs:\n",
                 runs);
-    std::printf("  bare Qt window (empty QMainWindow): median %6.1f ms, resident %6.1f MB\n",
-                Median(bareMs), Median(bareKb) / 1024);
-    std::printf("  vindle (\"%s\"): median %6.1f ms, resident %6.1f MB\n", title.c_str(),
-                Median(vindleMs), Median(vindleKb) / 1024);
-    std::printf("  ratio %.2f (target <= 1.5), memory ratio %.2f\n",
-                Median(vindleMs) / Median(bareMs), Median(vindleKb) / Median(bareKb));
+    std::printf(
+        "  bare Qt window (empty QMainWindow): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
+        Median(bareMs), Median(bareCpu), Median(bareKb) / 1024);
+    std::printf("  vindle (\"%s\"): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
+                title.c_str(), Median(vindleMs), Median(vindleCpu), Median(vindleKb) / 1024);
+    std::printf("  ratio %.2f (target <= 1.5), CPU ratio %.2f, memory ratio %.2f\n",
+                Median(vindleMs) / Median(bareMs), Median(vindleCpu) / Median(bareCpu),
+                Median(vindleKb) / Median(bareKb));
     std::fflush(stdout);
 
     if (idleSeconds <= 0) {
@@ -82,7 +92,7 @@ int main(int argc, char** argv) {
     }
     WorkDir dir;
     PlayerProcess player(PLAYER_EXE, dir, false);
-    Process program({VINDLE_EXE}, ProgramEnvironment(dir, player.Link()), dir.Path());
+    Process program({vindleExe}, ProgramEnvironment(dir, player.Link()), dir.Path());
     if (!x.WaitForMap(program.Pid(), std::chrono::seconds(20))) {
         std::fprintf(stderr, "vindle: no window mapped\n");
         return 1;

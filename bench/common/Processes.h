@@ -142,6 +142,15 @@ inline double ProcessCpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time of the process's threads so far, in milliseconds, at nanosecond resolution (the
+// scheduler's own account; the figures of /proc/PID/stat count 10 ms ticks).
+inline double ProcessCpuMs(pid_t pid) {
+    std::ifstream task("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    task >> ns;
+    return ns / 1e6;
+}
+
 // Resident memory of the process now, in KB.
 inline long ProcessResidentKb(pid_t pid) {
     std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
