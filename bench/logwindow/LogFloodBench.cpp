@@ -10,6 +10,7 @@
 // Runs are interleaved; the figures of each mode are the medians over the rounds.
 //
 // usage: logwindow_bench [seconds-per-run] [rounds]   (defaults 30 and 3; needs DISPLAY)
+// VINDLE_BENCH_PROGRAM and VINDLE_BENCH_LOG_UP_PROGRAM measure other builds in their place.
 
 #include <sys/stat.h>
 
@@ -104,9 +105,13 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const auto program = [](const char* variable, const char* built) {
+        const char* other = std::getenv(variable);
+        return other != nullptr ? other : built;
+    };
     const Mode modes[] = {
-        {"vindle, save log to file down", VINDLE_EXE, false},
-        {"vindle, save log to file up", LOG_UP_EXE, false},
+        {"vindle, save log to file down", program("VINDLE_BENCH_PROGRAM", VINDLE_EXE), false},
+        {"vindle, save log to file up", program("VINDLE_BENCH_LOG_UP_PROGRAM", LOG_UP_EXE), false},
         {"floor: bare Qt QPlainTextEdit", FLOOR_EXE, true},
     };
     constexpr int kModes = static_cast<int>(std::size(modes));
