@@ -181,18 +181,7 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
         return;
     }
     // The memo shows the stored print lines only, and the file receives all of them again.
-    TLogMemo& memo = *ui->meLog;
-    memo.Lines().BeginUpdate();
-    memo.Clear();
-    try {
-        for (std::string_view line : printLines_->ShownLines()) {
-            memo.AddLine(FromLatin1(line));
-        }
-    } catch (...) {
-        memo.Lines().EndUpdate();
-        throw;
-    }
-    memo.Lines().EndUpdate();
+    ui->meLog->ShowLatin1Lines(printLines_->ShownLines());
 }
 
 void TfLog::meLogStop() {

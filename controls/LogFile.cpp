@@ -45,6 +45,25 @@ void LogFile::WriteLine(std::string_view line) {
     }
 }
 
+void LogFile::WriteLines(const std::vector<std::string_view>& lines) {
+    if (!IsOpen()) {
+        Fail(EBADF);
+    }
+    std::size_t size = buffer_.size();
+    for (const std::string_view line : lines) {
+        size += line.size() + 2;
+    }
+    buffer_.reserve(size);
+    for (const std::string_view line : lines) {
+        buffer_.insert(buffer_.end(), line.begin(), line.end());
+        buffer_.push_back('\r');
+        buffer_.push_back('\n');
+    }
+    if (buffer_.size() >= kBufferSize) {
+        WriteOut();
+    }
+}
+
 void LogFile::Close() {
     if (!IsOpen()) {
         return;

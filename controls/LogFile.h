@@ -24,6 +24,8 @@ public:
     void Open(const std::string& fileName, FileMode mode);
     // Buffers the line's bytes and CR LF; throws EInOutError when the buffer cannot be written.
     void WriteLine(std::string_view line);
+    // The same for each of `lines`, in one write when the buffer fills.
+    void WriteLines(const std::vector<std::string_view>& lines);
     // Writes out the buffer and closes the file; throws EInOutError. The file counts as closed
     // afterwards even when that fails.
     void Close();

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 #include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace vindle {
@@ -20,13 +20,10 @@ QString RuntimeDirectory() {
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& name)
-    : key_(name + "-" + QString::number(getuid())) {}
+    : key_(name + "-" + QString::number(getuid())),
+      socketPath_(QFile::encodeName(RuntimeDirectory() + "/" + key_ + ".socket").toStdString()) {}
 
-SingleInstance::~SingleInstance() {
-    if (server_) {
-        server_->close();
-    }
-}
+SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire(std::function<void()> onRaise) {
     lock_ = std::make_unique<QLockFile>(RuntimeDirectory() + "/" + key_ + ".lock");
@@ -35,30 +32,17 @@ bool SingleInstance::Acquire(std::function<void()> onRaise) {
         return false;
     }
     onRaise_ = std::move(onRaise);
-    QLocalServer::removeServer(key_);  // a socket left by an instance that crashed
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = server_->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            peer->disconnectFromServer();
-            if (onRaise_) {
-                onRaise_();
-            }
+    server_ = std::make_unique<LocalListener>();
+    server_->Listen(socketPath_, [this] {
+        if (onRaise_) {
+            onRaise_();
         }
     });
-    server_->listen(key_);
     return true;
 }
 
 bool SingleInstance::RaiseRunning(int timeoutMs) const {
-    QLocalSocket socket;
-    socket.connectToServer(key_);
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
-    }
-    socket.disconnectFromServer();
-    return true;
+    return LocalListener::Knock(socketPath_, timeoutMs);
 }
 
 }  // namespace vindle
