@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,6 +83,23 @@ void TfMain::PlaceInMiddleOfScreen() {
     };
     move(start(area.left(), area.width(), size.width()),
          start(area.top(), area.height(), size.height()));
+}
+
+void TfMain::closeEvent(QCloseEvent* event) {
+    if (fFlash != nullptr && fFlash->MainWindowClosing() == CloseAnswer::Wait) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TfMain::SetRunControlsEnabled(bool enabled) {
+    ui->Panel1->setEnabled(enabled);
+    for (QMenu* menu : {ui->COM1, ui->mBaudRate, ui->Window1}) {
+        menu->setEnabled(enabled);
+        menu->menuAction()->setEnabled(enabled);
+    }
+    ui->Quit1->setEnabled(enabled);
 }
 
 QMdiArea* TfMain::MdiArea() const {

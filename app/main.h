@@ -66,6 +66,8 @@ public:
     // A flash run has the port (see PlayerLink): polling is not brought back until it ends.
     void BeginFlashRun() { link_.BeginFlashRun(); }
     void EndFlashRun() { link_.EndFlashRun(); }
+    // The tool bar panel and the four menu bar items, which a flash run locks.
+    void SetRunControlsEnabled(bool enabled);
     void ApplyBaudRate() { link_.ApplyBaudRate(); }
     void ResetReceiver() { link_.ResetReceiver(); }
     void SendPair(std::uint8_t first, std::uint8_t second) { link_.SendPair(first, second); }
@@ -91,6 +93,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // During a flash run the flash window decides: the run is cancelled and waited for first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // LinkView

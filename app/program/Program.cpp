@@ -49,6 +49,10 @@ TVindle::TVindle(std::string_view commandLine, const TSettings& settings)
 
 TVindle::~TVindle() {
     main_->tmPoll.stop();
+    // A flash run still going is stopped while the port and the link it uses still exist.
+    if (fFlash != nullptr) {
+        fFlash->AbandonRun();
+    }
     fFlash = nullptr;
     fMemDump = nullptr;
     fReg = nullptr;

@@ -1,0 +1,601 @@
+// The flash window and its worker in the real program, against the simulated player with a
+// flash chip over the real pty: the recent list and the CPPM numbering as the user meets them,
+// the start and the end of a run, locking, cancelling, the port lost, and closing the program
+// during a run.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "CGauge.h"
+#include "ProgramFixture.h"
+#include "UpDown.h"
+#include "Windows.h"
+#include "flash.h"
+#include "log.h"
+
+namespace vindle::test {
+namespace {
+
+constexpr std::size_t K = 1024;
+
+// 0, 1, .. 255, 0, 1, ..: every 256-byte block sums to 0x7F80.
+Bytes Counting(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    return bytes;
+}
+
+// Bytes that differ from block to block, none of them 0xFF.
+Bytes Image(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 256) % 255);
+    return bytes;
+}
+
+class FlashWindowTest : public ProgramTest {
+protected:
+    // The player carries `chip`; the program reaches it on COM 1 through a link that a second
+    // player can take over (the port coming back after an unplug).
+    void StartWith(const char* chip, const Bytes& flash, const std::string& commandLine = {}) {
+        options_.chip = chip;
+        options_.flash = flash;
+        options_.linkPath = WorkPath("com1").toStdString();
+        player = std::make_unique<sim::Player>(options_);
+        settings.portPaths[0] = options_.linkPath;
+        settings.portPaths[1] = WorkPath("no-such-port").toStdString();
+        program = std::make_unique<TVindle>(commandLine, settings);
+        program->Show();
+        fFlash->Timings = {std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
+        ASSERT_TRUE(player->WaitForWireBytes(4, std::chrono::milliseconds(3000)));
+        Pump(50);
+        player->ClearLogs();
+    }
+    void PlugAgain() {
+        player.reset();
+        player = std::make_unique<sim::Player>(options_);
+    }
+
+    template <class T>
+    T* Control(const char* name) {
+        T* w = fFlash->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QPushButton* Upgrade() { return Control<QPushButton>("btnUpgrade"); }
+    QPushButton* Backup() { return Control<QPushButton>("btnBackup"); }
+    QComboBox* BinName() { return Control<QComboBox>("cbBinName"); }
+    QLineEdit* BakName() { return Control<QLineEdit>("eBakName"); }
+    QLineEdit* CppmKey() { return Control<QLineEdit>("edCppmKey"); }
+    QCheckBox* CppmTicked() { return Control<QCheckBox>("cbCppmKey"); }
+    TCGauge* Gauge() { return Control<TCGauge>("cgProgress"); }
+    QStringList Log() { return Control<QPlainTextEdit>("meFLog")->toPlainText().split('\n'); }
+    QStringList Slots() {
+        QStringList items;
+        for (int i = 0; i < BinName()->count(); ++i) items << BinName()->itemText(i);
+        return items;
+    }
+    void SetSlots(const QStringList& items) {
+        for (int i = 0; i < 4; ++i) BinName()->setItemText(i, items[i]);
+    }
+    bool Idle() { return !fFlash->BackupRunning && !fFlash->UpgradeRunning; }
+    bool WaitForEnd(int ms = 20000) {
+        return PumpUntil([&] { return Idle(); }, ms);
+    }
+    void WriteFile(const QString& name, const Bytes& bytes) {
+        QFile file(WorkPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    Bytes ReadFile(const QString& name) {
+        QFile file(WorkPath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray all = file.readAll();
+        return Bytes(all.begin(), all.end());
+    }
+    Bytes FlashPart(std::size_t from, std::size_t count) {
+        const Bytes all = player->FlashContent();
+        return Bytes(all.begin() + static_cast<std::ptrdiff_t>(from),
+                     all.begin() + static_cast<std::ptrdiff_t>(from + count));
+    }
+    // The main window's controls that a run locks, by their names in the form.
+    std::vector<bool> MainLocks() {
+        std::vector<bool> enabled;
+        enabled.push_back(fLog->Frame()->isEnabled());
+        enabled.push_back(Main().findChild<QWidget*>("Panel1")->isEnabled());
+        for (const char* menu : {"COM1", "mBaudRate", "Window1"}) {
+            enabled.push_back(Main().findChild<QMenu*>(menu)->isEnabled());
+        }
+        enabled.push_back(Main().findChild<QAction*>("Quit1")->isEnabled());
+        return enabled;
+    }
+
+    sim::PlayerOptions options_;
+};
+
+const std::vector<bool> kAllEnabled(6, true);
+const std::vector<bool> kAllLocked(6, false);
+
+TEST_F(FlashWindowTest, ABackupThroughTheWindowIsTheFlashByteForByte) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BakName()->setText(WorkPath("b.bin") + ";0:8192");
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vindle"));
+    Backup()->click();
+    EXPECT_EQ(Backup()->text(), "Cancel");
+    EXPECT_FALSE(Upgrade()->isEnabled());
+    EXPECT_FALSE(Main().tmPoll.isActive());
+    EXPECT_EQ(MainLocks(), kAllLocked);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log(), (QStringList{"LOG: Start to backup", "LOG: Init OK",
+                                  "LOG: Flash Type - SST(SST39SF040)", "LOG: Reading....",
+                                  "LOG: Finished!(F000)"}));
+    EXPECT_EQ(ReadFile("b.bin"), Counting(8192));
+    // A range reports its progress through the whole chip.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  1 %");
+    EXPECT_EQ(Gauge()->Progress(), 1);
+    EXPECT_EQ(Backup()->text(), "Backup");
+    EXPECT_TRUE(Upgrade()->isEnabled());
+    EXPECT_TRUE(Main().tmPoll.isActive());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_FALSE(Main().Link().FlashRunActive());
+    // A backup sends no pre-upgrade command: the rate pair, then the link registers.
+    const Bytes wire = player->WireBytes();
+    ASSERT_GE(wire.size(), 6u);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), (Bytes{0x02, 0x00}));
+    EXPECT_NE(Bytes(wire.begin() + 2, wire.begin() + 6), (Bytes{0x50, 0x12, 0x50, 0x1A}));
+    EXPECT_EQ(player->MalformedCount(), 0u);
+}
+
+TEST_F(FlashWindowTest, AWholeChipBackupEndsAtOneHundredPercent) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BakName()->setText(WorkPath("whole.bin"));
+    std::vector<int> shown;
+    QObject::connect(Gauge(), &TCGauge::ProgressChanged, [&](int p) { shown.push_back(p); });
+    Backup()->click();
+    ASSERT_TRUE(WaitForEnd(60000));
+    EXPECT_EQ(Log().back(), "LOG: Finished!(0000)") << Log().join(" | ").toStdString();
+    const Bytes file = ReadFile("whole.bin");
+    ASSERT_EQ(file.size(), 512 * K);
+    const auto differ = std::mismatch(file.begin(), file.end(), Counting(512 * K).begin());
+    EXPECT_EQ(differ.first, file.end()) << "first difference at " << (differ.first - file.begin());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  100 %");
+}
+
+TEST_F(FlashWindowTest, AnUpgradeThroughTheWindowLeavesTheImageInTheFlash) {
+    const Bytes old = Counting(512 * K);
+    StartWith("SST39SF040", old);
+    const Bytes image = Image(3000);
+    WriteFile("fw.bin", image);
+    BinName()->setEditText(WorkPath("fw.bin"));
+    Upgrade()->click();
+    EXPECT_EQ(Upgrade()->text(), "Cancel");
+    EXPECT_FALSE(Backup()->isEnabled());
+    ASSERT_TRUE(WaitForEnd());
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 8);
+    EXPECT_EQ(log.mid(0, 6),
+              (QStringList{"LOG: Start to upgrade", "LOG: Flash Type - SST(SST39SF040)",
+                           "LOG:Check & Backup...", "LOG: Erasing....", "LOG:Restore...",
+                           "LOG: Updating...."}));
+    EXPECT_TRUE(log[6].startsWith("LOG: begin : "));
+    EXPECT_TRUE(log[log.size() - 2].startsWith("LOG: end : "));
+    EXPECT_TRUE(log.back().startsWith("Finished!(")) << log.back().toStdString();
+    EXPECT_EQ(FlashPart(0, 3000), image);
+    EXPECT_EQ(FlashPart(3000, 512 * K - 3000 - 256), Bytes(512 * K - 3000 - 256, 0xFF));
+    EXPECT_EQ(FlashPart(512 * K - 256, 256), Bytes(old.end() - 256, old.end()));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  100 %");
+    EXPECT_EQ(Upgrade()->text(), "Upgrade");
+    EXPECT_TRUE(Backup()->isEnabled());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_EQ(Slots(), (QStringList{WorkPath("fw.bin"), "", "", ""}));
+}
+
+TEST_F(FlashWindowTest, TheUpgradeSendsThePreUpgradeCommandBeforeTheFlashCommands) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BinName()->setEditText("identify");
+    Upgrade()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log(), (QStringList{"LOG: Start to upgrade", "LOG: Flash Type - SST(SST39SF040)"}));
+    // The run ends with the link reset of FlashThreadDone.
+    const Bytes reset = LinkResetBytes(0x00);
+    EXPECT_TRUE(PumpUntil([&] {
+        const Bytes w = player->WireBytes();
+        return w.size() > reset.size() && Bytes(w.end() - 6, w.end()) == reset;
+    }));
+    const Bytes wire = player->WireBytes();
+    ASSERT_GE(wire.size(), 7u);
+    // The rate pair of ApplyBaudRate, then the command as four bytes, then the run.
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 6), (Bytes{0x02, 0x00, 0x50, 0x12, 0x50, 0x1A}));
+}
+
+TEST_F(FlashWindowTest, EmptyNamesAreRefusedAndNothingStarts) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BakName()->setText("");
+    Backup()->click();
+    EXPECT_EQ(dialogs.messages, QStringList{"Please assign the backup file name!"});
+    EXPECT_EQ(Backup()->text(), "Backup");
+    EXPECT_TRUE(Upgrade()->isEnabled());
+    EXPECT_TRUE(Main().tmPoll.isActive());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+
+    // The empty image name still updates the recent list: A, empty, empty, empty.
+    dialogs.messages.clear();
+    SetSlots({"A", "", "", ""});
+    BinName()->setEditText("");
+    Upgrade()->click();
+    EXPECT_EQ(dialogs.messages, QStringList{"Please assign the BIN file name!"});
+    EXPECT_EQ(Slots(), (QStringList{"", "A", "", ""}));
+    EXPECT_TRUE(Idle());
+    Pump(100);
+    EXPECT_TRUE(player->WireBytes().empty());
+}
+
+TEST_F(FlashWindowTest, ANameOfMoreThan255CharactersIsRefusedBeforeAnythingStarts) {
+    StartWith("SST39SF040", Counting(512 * K));
+    const QString longName = QString(256, 'n');
+    for (int which = 0; which < 2; ++which) {
+        dialogs.messages.clear();
+        if (which == 0) {
+            BakName()->setText(longName);
+            Backup()->click();
+        } else {
+            BinName()->setEditText(longName);
+            Upgrade()->click();
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1) << which;
+        EXPECT_TRUE(dialogs.messages[0].contains("255")) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ(MainLocks(), kAllEnabled);
+    }
+    EXPECT_EQ(Slots(), (QStringList{"", "", "", ""})) << "nothing started, nothing listed";
+    // 255 characters are taken (the run then fails to open the file).
+    BakName()->setText(QString(255, 'n'));
+    Backup()->click();
+    EXPECT_TRUE(fFlash->BackupRunning);
+    ASSERT_TRUE(WaitForEnd());
+    Pump(50);
+    EXPECT_FALSE(player->WireBytes().empty());
+}
+
+TEST_F(FlashWindowTest, RecentListAsTheUserMeetsIt) {
+    StartWith("SST39SF040", Counting(512 * K));
+    struct Case {
+        const char* what;
+        QStringList before;
+        QString typed;  // Upgrade with this name ("identify" runs end at once)
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"a listed name", {"A", "B", "identify", "D"}, "identify", {"identify", "A", "B", "D"}},
+        {"a new name", {"A", "B", "C", "D"}, "identify", {"identify", "A", "B", "C"}},
+        {"another case",
+         {"IDENTIFY", "B", "C", "D"},
+         "identify",
+         {"identify", "IDENTIFY", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSlots(c.before);
+        BinName()->setEditText(c.typed);
+        Upgrade()->click();
+        EXPECT_EQ(Slots(), c.after);
+        EXPECT_EQ(BinName()->currentText(), c.typed) << "the edit text stays";
+        ASSERT_TRUE(WaitForEnd());
+    }
+    // Browse choosing B of A, B, C, D: not searched first.
+    SetSlots({"A", "B", "C", "D"});
+    dialogs.fileNames.push_back("B");
+    Control<QPushButton>("btnBrowse")->click();
+    EXPECT_EQ(Slots(), (QStringList{"B", "A", "B", "C"}));
+    EXPECT_EQ(BinName()->currentText(), "B");
+    // Browse cancelled changes nothing.
+    Control<QPushButton>("btnBrowse")->click();
+    EXPECT_EQ(Slots(), (QStringList{"B", "A", "B", "C"}));
+    // Picking slot 2 of A, B, C, D in the drop-down.
+    SetSlots({"A", "B", "C", "D"});
+    BinName()->setCurrentIndex(2);
+    emit BinName()->activated(2);
+    EXPECT_EQ(Slots(), (QStringList{"C", "A", "B", "D"}));
+    EXPECT_EQ(BinName()->currentText(), "C");
+    // The backup's Browse sets the name only.
+    dialogs.fileNames.push_back(WorkPath("save.bin"));
+    Control<QPushButton>("Button1")->click();
+    EXPECT_EQ(BakName()->text(), WorkPath("save.bin"));
+    EXPECT_EQ(Slots(), (QStringList{"C", "A", "B", "D"}));
+}
+
+TEST_F(FlashWindowTest, CppmControlsByAccessMode) {
+    struct Mode {
+        const char* commandLine;
+        bool cppm;
+        bool icons;
+    };
+    const Mode modes[] = {{"", false, false},         {"quenby", true, true},
+                          {"QUENBY", true, true},     {"AnyQRoads", true, false},
+                          {"OwlTanker", true, false}, {"other", false, false}};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.commandLine);
+        program.reset();
+        player.reset();
+        StartWith("SST39SF040", {}, m.commandLine);
+        for (const char* name : {"cbCppmKey", "edCppmKey", "udCppmKey"}) {
+            QWidget* w = Control<QWidget>(name);
+            EXPECT_EQ(w->isVisibleTo(fFlash), m.cppm) << name;
+            EXPECT_EQ(w->isEnabled(), m.cppm) << name;
+        }
+        const Qt::WindowFlags flags = fFlash->Frame()->windowFlags();
+        EXPECT_EQ(flags.testFlag(Qt::WindowSystemMenuHint), m.icons);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), m.icons);
+        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), m.icons);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint) && !m.icons);
+    }
+}
+
+TEST_F(FlashWindowTest, AutomaticCppmNumbering) {
+    StartWith("SST39SF040", Counting(512 * K), "AnyQRoads");
+    CppmTicked()->setChecked(true);
+    CppmKey()->setText("0");
+    // The key page is not written yet: each such run ends with one clear line, nothing erased.
+    WriteFile("key.bin", Bytes(512, 0x11));
+    BinName()->setEditText(WorkPath("key.bin"));
+    const std::int32_t expected[] = {1, 2, 3, 4};
+    for (int run = 0; run < 4; ++run) {
+        if (run == 3) {
+            CppmKey()->setText("7");  // typing changes nothing once numbering is on
+        }
+        Upgrade()->click();
+        EXPECT_EQ(fFlash->Params.CppmKey, expected[run]) << run;
+        EXPECT_EQ(CppmKey()->text(), QString::number(expected[run]));
+        EXPECT_EQ(CppmKey()->palette().color(QPalette::Text), QColor(Qt::red));
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(Log().back(), "ERR: CPPM key pages are not supported yet!");
+    }
+    EXPECT_EQ(player->FlashStats().erases, 0u);
+    // A backup with the box ticked has no record.
+    BakName()->setText(WorkPath("b.bin") + ";0:256");
+    Backup()->click();
+    EXPECT_EQ(fFlash->Params.CppmKey, 0);
+    ASSERT_TRUE(WaitForEnd());
+}
+
+TEST_F(FlashWindowTest, ATypedCppmNumberIsUsedEveryTimeAndTheUpDownSteps) {
+    StartWith("SST39SF040", Counting(512 * K), "OwlTanker");
+    CppmTicked()->setChecked(true);
+    CppmKey()->setText("5");
+    BinName()->setEditText("identify");
+    for (int run = 0; run < 2; ++run) {
+        Upgrade()->click();
+        EXPECT_EQ(fFlash->Params.CppmKey, 5);
+        EXPECT_EQ(CppmKey()->text(), "5");
+        ASSERT_TRUE(WaitForEnd());
+    }
+    auto* ud = Control<TUpDown>("udCppmKey");
+    ud->Click(TUDBtnType::btNext);
+    EXPECT_EQ(CppmKey()->text(), "6");
+    EXPECT_EQ(CppmKey()->palette().color(QPalette::Text), QColor(Qt::red));
+    CppmKey()->setText("0");
+    ud->Click(TUDBtnType::btPrev);
+    EXPECT_EQ(CppmKey()->text(), "0");
+    CppmTicked()->setChecked(false);
+    ud->Click(TUDBtnType::btNext);
+    EXPECT_EQ(CppmKey()->text(), "0") << "the box clear: the up-down does nothing";
+    Upgrade()->click();
+    EXPECT_EQ(fFlash->Params.CppmKey, 0);
+    ASSERT_TRUE(WaitForEnd());
+}
+
+TEST_F(FlashWindowTest, CancelConfirmedRestoresTheButtonsOnlyWhenTheWorkerHasEnded) {
+    StartWith("SST39SF040", Counting(512 * K));
+    player->SetSilent(true);  // the worker waits for its first answer
+    BinName()->setEditText(WorkPath("never.bin"));
+    Upgrade()->click();
+    QPointer<FlashRW> worker = fFlash->FlashThread;
+    ASSERT_FALSE(worker.isNull());
+    Pump(50);
+    dialogs.answer = mrOk;
+    Upgrade()->click();
+    EXPECT_EQ(dialogs.messages, QStringList{"Upgrade in Progress, Terminate?"});
+    // The worker's end reaches the window through its event loop: nothing restored yet.
+    EXPECT_EQ(Upgrade()->text(), "Cancel");
+    EXPECT_FALSE(Backup()->isEnabled());
+    EXPECT_TRUE(fFlash->UpgradeRunning);
+    EXPECT_EQ(MainLocks(), kAllLocked);
+    ASSERT_TRUE(PumpUntil([&] { return Upgrade()->text() == "Upgrade"; }, 10000));
+    EXPECT_TRUE(worker.isNull() || worker->isFinished());
+    EXPECT_TRUE(Backup()->isEnabled());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_EQ(Log().back(), "ERR: terminate upgrade/backup flash!");
+    // The worker frees itself.
+    ASSERT_TRUE(PumpUntil([&] { return worker.isNull(); }));
+}
+
+TEST_F(FlashWindowTest, CancelDeclinedChangesNothing) {
+    StartWith("SST39SF040", Counting(512 * K));
+    player->SetSilent(true);
+    SetSlots({"A", "B", "C", "D"});
+    BinName()->setEditText("identify");
+    Upgrade()->click();
+    EXPECT_EQ(Slots(), (QStringList{"identify", "A", "B", "C"}));
+    SetSlots({"A", "B", "identify", "D"});
+    dialogs.answer = mrCancel;
+    Upgrade()->click();
+    Pump(100);
+    EXPECT_EQ(dialogs.messages, QStringList{"Upgrade in Progress, Terminate?"});
+    EXPECT_TRUE(fFlash->UpgradeRunning);
+    EXPECT_FALSE(fFlash->FlashThread->Terminated());
+    EXPECT_EQ(Upgrade()->text(), "Cancel");
+    EXPECT_EQ(Slots(), (QStringList{"A", "B", "identify", "D"})) << "the list is not touched";
+    // Confirmed: the list is updated after the question.
+    dialogs.answer = mrOk;
+    Upgrade()->click();
+    EXPECT_EQ(Slots(), (QStringList{"identify", "A", "B", "D"}));
+    ASSERT_TRUE(WaitForEnd());
+}
+
+TEST_F(FlashWindowTest, BackupCancelAsksItsOwnQuestion) {
+    StartWith("SST39SF040", Counting(512 * K));
+    player->SetSilent(true);
+    BakName()->setText(WorkPath("b.bin"));
+    Backup()->click();
+    dialogs.answer = mrOk;
+    Backup()->click();
+    EXPECT_EQ(dialogs.messages, QStringList{"Backup in Progress, Terminate?"});
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log().back(), "ERR: terminate upgrade/backup flash!");
+    EXPECT_TRUE(ReadFile("b.bin").empty()) << "no backup under the name";
+}
+
+TEST_F(FlashWindowTest, CancelBeforeTheFirstBlockLeavesTheFlashUntouched) {
+    const Bytes old = Counting(512 * K);
+    StartWith("SST39SF040", old);
+    WriteFile("fw.bin", Image(4096));
+    BinName()->setEditText(WorkPath("fw.bin"));
+    dialogs.answer = mrOk;
+    // Cancelled at the run's first line, before any flash command has an answer.
+    auto* memo = Control<QPlainTextEdit>("meFLog");
+    bool asked = false;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, [&] {
+        if (!asked) {
+            asked = true;
+            fFlash->btnUpgradeClick();
+        }
+    });
+    Upgrade()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log().front(), "LOG: Start to upgrade");
+    EXPECT_EQ(Log().back(), "ERR: terminate upgrade/backup flash!");
+    EXPECT_EQ(player->FlashStats().eraseCommands, 0u);
+    EXPECT_EQ(player->FlashContent(), old);
+}
+
+TEST_F(FlashWindowTest, CancelBetweenBlocksStopsAfterTheBlockShown) {
+    const Bytes old = Counting(512 * K);
+    StartWith("SST39SF040", old);
+    const Bytes image = Image(8 * 256);
+    WriteFile("fw.bin", image);
+    BinName()->setEditText(WorkPath("fw.bin"));
+    dialogs.answer = mrOk;
+    // The gauge moves after each block, while the worker waits: the cancel lands between
+    // the first block and the second.
+    bool asked = false;
+    QObject::connect(Gauge(), &TCGauge::ProgressChanged, [&](int p) {
+        if (p > 0 && !asked) {
+            asked = true;
+            fFlash->btnUpgradeClick();
+        }
+    });
+    Upgrade()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log().back(), "ERR: terminate upgrade/backup flash!");
+    EXPECT_EQ(FlashPart(0, 256), Bytes(image.begin(), image.begin() + 256));
+    EXPECT_EQ(FlashPart(256, 7 * 256), Bytes(7 * 256, 0xFF)) << "no further block";
+    EXPECT_EQ(FlashPart(512 * K - 256, 256), Bytes(old.end() - 256, old.end()));
+}
+
+TEST_F(FlashWindowTest, APortUnpluggedMidRunEndsItWithOneLineAndTheLinkRecovers) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BakName()->setText(WorkPath("b.bin"));
+    bool pulled = false;
+    QObject::connect(Gauge(), &TCGauge::ProgressChanged, [&](int p) {
+        if (p >= 5 && !pulled) {
+            pulled = true;
+            player->Unplug();
+        }
+    });
+    Backup()->click();
+    ASSERT_TRUE(WaitForEnd());
+    const QStringList log = Log();
+    EXPECT_EQ(log.filter("ERR: ").size(), 1) << log.join(" | ").toStdString();
+    EXPECT_TRUE(log.back().startsWith("ERR: serial port lost!")) << log.back().toStdString();
+    EXPECT_TRUE(log.filter("Finished").isEmpty());
+    EXPECT_TRUE(ReadFile("b.bin").empty());
+    // The window is back; the link reset found no port and said so.
+    EXPECT_EQ(Backup()->text(), "Backup");
+    EXPECT_TRUE(Upgrade()->isEnabled());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_EQ(dialogs.messages, QStringList{"COM port error, please check COM port setting!"});
+
+    // The adapter comes back: a reset opens it and the next run works.
+    PlugAgain();
+    dialogs.messages.clear();
+    Main().btnRstClick();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    Control<QPlainTextEdit>("meFLog")->clear();
+    BakName()->setText(WorkPath("again.bin") + ";0:512");
+    Backup()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log().back(), "LOG: Finished!(FF00)");
+    EXPECT_EQ(ReadFile("again.bin"), Counting(512));
+}
+
+TEST_F(FlashWindowTest, ClosingTheProgramDuringARunCancelsItAndClosesWhenItHasEnded) {
+    StartWith("SST39SF040", Counting(512 * K));
+    player->SetSilent(true);
+    BakName()->setText(WorkPath("b.bin"));
+    Backup()->click();
+    Pump(50);
+    // Declined: the run goes on and the program stays.
+    dialogs.answer = mrCancel;
+    Main().close();
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_TRUE(fFlash->BackupRunning);
+    EXPECT_FALSE(fFlash->FlashThread->Terminated());
+    EXPECT_EQ(dialogs.messages, QStringList{"Backup in Progress, Terminate?"});
+    // Confirmed: the window stays until the worker has ended, then closes.
+    dialogs.answer = mrOk;
+    Main().close();
+    EXPECT_TRUE(Main().isVisible());
+    ASSERT_TRUE(PumpUntil([&] { return !Main().isVisible(); }, 10000));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Log().back(), "ERR: terminate upgrade/backup flash!");
+    EXPECT_TRUE(ReadFile("b.bin").empty()) << "no half-written backup under the name";
+}
+
+TEST_F(FlashWindowTest, TheProgramEndingDuringARunWaitsForTheWorker) {
+    StartWith("SST39SF040", Counting(512 * K));
+    player->SetSilent(true);
+    BakName()->setText(WorkPath("b.bin"));
+    Backup()->click();
+    Pump(50);
+    ASSERT_TRUE(fFlash->BackupRunning);
+    program.reset();  // no hang, no worker left on freed objects
+    EXPECT_TRUE(ReadFile("b.bin").empty());
+}
+
+TEST_F(FlashWindowTest, ADoubleClickClearsTheLog) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BinName()->setEditText("identify");
+    Upgrade()->click();
+    ASSERT_TRUE(WaitForEnd());
+    auto* memo = Control<QPlainTextEdit>("meFLog");
+    ASSERT_FALSE(memo->toPlainText().isEmpty());
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
+
+TEST_F(FlashWindowTest, TheGaugeKeepsItsProgressWithinTheRange) {
+    TCGauge gauge;
+    gauge.SetProgress(142);
+    EXPECT_EQ(gauge.Progress(), 100);
+    EXPECT_EQ(gauge.PercentText(), "100%");
+    gauge.SetProgress(-5);
+    EXPECT_EQ(gauge.Progress(), 0);
+    gauge.SetProgress(42);
+    EXPECT_EQ(gauge.PercentText(), "42%");
+}
+
+}  // namespace
+}  // namespace vindle::test
