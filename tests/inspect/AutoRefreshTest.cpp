@@ -311,6 +311,26 @@ TEST_F(AutoRefreshTest, PassEndingWithAWriteLogsNoValues) {
     EXPECT_EQ(AutoReadBytes(), expected);
 }
 
+// Stopped while the pass's first read still waits for its reply: the walk sent nothing more,
+// and the stop line holds the one field of that row.
+TEST_F(AutoRefreshTest, StopWhileTheFirstReadWaitsLogsOneField) {
+    player->SetSilent(true);
+    AutoBox()->click();
+    SetInterval("30");
+    AddEntry(true, 0, "11");
+    AddEntry(false, 0, "10", "5A");
+    player->ClearLogs();
+    Button("btnRefresh")->click();
+    const Bytes read = {0x00, 0x00, 0x11};
+    ASSERT_TRUE(PumpUntil([&] { return CountPackets(read) == 1; }));
+    Pump(100);
+    EXPECT_EQ(Packets(), std::vector<Bytes>{read});
+    EXPECT_EQ(Reg().FRefreshRow, 1);
+    Button("btnRfStop")->click();
+    EXPECT_EQ(AutoReadBytes(), "\r\n8032 XDATA : 11" + Spaces(9) + "8032 XDATA : 10" + Spaces(9) +
+                                   "\r\n" + Spaces(24) + "\r\n");
+}
+
 TEST_F(AutoRefreshTest, FourByteAddressAloneIsWrittenEveryTick) {
     AutoBox()->click();
     SetInterval("20");
