@@ -72,6 +72,7 @@ struct Outcome {
     std::uint64_t received = 0;
     int eraseCalls = 0;
     std::string lastLine;
+    std::vector<std::string> failures;
 };
 
 Outcome Run(const std::string& link, pid_t player, std::uint8_t mode, const std::string& name) {
@@ -104,6 +105,10 @@ Outcome Run(const std::string& link, pid_t player, std::uint8_t mode, const std:
     out.received = port.received;
     const auto lines = report.Lines();
     out.lastLine = lines.empty() ? "" : lines.back();
+    for (const auto& line : lines) {
+        if (line.rfind("LOG", 0) != 0 && line.rfind("Finished", 0) != 0)
+            out.failures.push_back(line);
+    }
     out.eraseCalls = static_cast<int>(std::count(lines.begin(), lines.end(), "LOG: Erasing...."));
     return out;
 }
@@ -116,6 +121,8 @@ void Print(const char* what, const Outcome& o) {
     const double pauses = o.eraseCalls * 5.1;
     std::printf("%s\n", what);
     std::printf("  last line                 %s\n", o.lastLine.c_str());
+    for (const auto& line : o.failures)
+        std::printf("  line                      %s\n", line.c_str());
     std::printf("  run time                  %.2f s (%.2f s without %d erase pause(s))\n",
                 o.seconds, o.seconds - pauses, o.eraseCalls);
     std::printf("  bytes sent / received     %llu / %llu\n",
@@ -138,7 +145,10 @@ void Print(const char* what, const Outcome& o) {
 void Scenario(bool paced, std::size_t size) {
     const WorkDir dir;
     const auto flash = RandomBytes(size, 1);
-    const auto image = RandomBytes(size, 2);
+    // The upgrade keeps the chip's last page, so the image leaves it blank: a random last
+    // block would be programmed over the kept page and fail its verify.
+    auto image = RandomBytes(size, 2);
+    std::fill(image.end() - 256, image.end(), 0xFF);
     WriteFile(dir.File("flash.bin"), flash);
     WriteFile(dir.File("image.bin"), image);
     const std::string link = dir.File("player-link");

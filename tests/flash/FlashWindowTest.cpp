@@ -513,6 +513,8 @@ TEST_F(FlashWindowTest, APortUnpluggedMidRunEndsItWithOneLineAndTheLinkRecovers)
         if (p >= 5 && !pulled) {
             pulled = true;
             player->Unplug();
+            // The adapter's device goes with it (a pty's number would soon serve another).
+            QFile::remove(WorkPath("com1"));
         }
     });
     Backup()->click();
