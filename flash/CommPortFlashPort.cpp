@@ -6,19 +6,45 @@ unsigned CommPortFlashPort::SendData(const void* data, unsigned count) {
     return port_.SendData(data, count);
 }
 
+bool CommPortFlashPort::Fill() {
+    if (begin_ < end_) {
+        return true;
+    }
+    begin_ = end_ = 0;
+    const int waiting = port_.CountRX();
+    if (waiting <= 0) {
+        return false;
+    }
+    end_ = port_.ReadData(buffer_.data(), static_cast<unsigned>(buffer_.size()));
+    return end_ > 0;
+}
+
 int CommPortFlashPort::CountRX() {
-    return port_.CountRX();
+    return Fill() ? static_cast<int>(end_ - begin_) : 0;
 }
 
 bool CommPortFlashPort::ReadByte(std::uint8_t& byte) {
-    return port_.ReadByte(byte);
+    if (!Fill()) {
+        return false;
+    }
+    byte = buffer_[begin_++];
+    return true;
 }
 
 unsigned CommPortFlashPort::ReadData(void* buffer, unsigned max) {
-    return port_.ReadData(buffer, max);
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    unsigned got = 0;
+    while (got < max && begin_ < end_) {
+        bytes[got++] = buffer_[begin_++];
+    }
+    if (got < max) {
+        got += port_.ReadData(bytes + got, max - got);
+    }
+    return got;
 }
 
 void CommPortFlashPort::FlushBuffers() {
+    begin_ = end_ = 0;
     port_.FlushBuffers(true, true);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The program's serial port as the port of a flash run.
 
+#include <array>
+#include <cstddef>
+
 #include "CommPortDriver.h"
 #include "FlashPort.h"
 
@@ -21,7 +24,13 @@ public:
     std::string GoneReason() const override;
 
 private:
+    // What the driver had waiting, taken in one read: a run reads its answers a byte at a
+    // time, and one read for all that has come costs the system far less than one per byte.
+    bool Fill();
     TCommPortDriver& port_;
+    std::array<std::uint8_t, 4096> buffer_{};
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
 };
 
 }  // namespace vindle

@@ -112,6 +112,11 @@ void Upgrade::Run() {
         return;
     }
     SaveLastPage(link_, log_, P, session_.LastPage);
+    // With Verify the page is known right before anything is erased, and checked once back.
+    if (params_.Verify && !ConfirmLastPage(link_, P, session_.LastPage)) {
+        log_.FailWith("the last page reads differently each time, nothing erased!");
+        return;
+    }
     if (!EraseSequence()) {
         return;
     }
@@ -119,6 +124,10 @@ void Upgrade::Run() {
     link_.FlashCommand(kReadMode);
     RestoreLastPage(link_, log_, P, session_.LastPage);
     WaitBurstEcho(link_);
+    if (params_.Verify && !LastPageRestored(link_, P, session_.LastPage)) {
+        log_.FailWith("the last page was not restored!");
+        return;
+    }
     if (!ProgramImage()) {
         return;
     }

@@ -8,6 +8,7 @@
 //
 // usage: flash_fault_bench [runs] [seed]   (defaults 1000 and 1)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -150,8 +151,16 @@ int main(int argc, char** argv) {
             (good ? t.finishedGood : t.silentCorruption)++;
             (good ? total.finishedGood : total.silentCorruption)++;
             if (!good) {
-                std::printf("run %d (%s at %zu): Finished but the flash differs\n", run,
-                            kFaultNames[static_cast<int>(fault)], at);
+                std::vector<std::uint8_t> expected(kChip, 0xFF);
+                std::copy(image.begin(), image.end(), expected.begin());
+                std::copy(old.end() - 256, old.end(), expected.end() - 256);
+                const auto differ = std::mismatch(flash.begin(), flash.end(), expected.begin());
+                const auto offset = static_cast<std::size_t>(differ.first - flash.begin());
+                std::printf(
+                    "run %d (%s at byte %zu, mask %02X): Finished but the flash differs "
+                    "from offset 0x%zX%s\n",
+                    run, kFaultNames[static_cast<int>(fault)], at, mask, offset,
+                    offset >= kChip - 256 ? " (the kept last page)" : "");
             }
         } else if (errorLine) {
             t.errorLine++;

@@ -543,6 +543,21 @@ TEST_F(FlashWindowTest, APortUnpluggedMidRunEndsItWithOneLineAndTheLinkRecovers)
     EXPECT_EQ(ReadFile("again.bin"), Counting(512));
 }
 
+TEST_F(FlashWindowTest, APortThatCannotBeOpenedEndsTheRunAtOnce) {
+    StartWith("SST39SF040", Counting(512 * K));
+    Main().SelectPort(2);  // a device that does not exist
+    dialogs.messages.clear();
+    BakName()->setText(WorkPath("b.bin"));
+    Backup()->click();
+    // The run starts all the same and ends at once with one line.
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(Log().back().startsWith("ERR: serial port lost!")) << Log().back().toStdString();
+    EXPECT_TRUE(Log().filter("Finished").isEmpty());
+    EXPECT_EQ(Backup()->text(), "Backup");
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_TRUE(ReadFile("b.bin").empty());
+}
+
 TEST_F(FlashWindowTest, ClosingTheProgramDuringARunCancelsItAndClosesWhenItHasEnded) {
     StartWith("SST39SF040", Counting(512 * K));
     player->SetSilent(true);

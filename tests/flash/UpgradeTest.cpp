@@ -183,7 +183,8 @@ TEST_F(Upgrade, TheLastPageOfAnUnknownChipFollowsTheChipRecognisedLast) {
     // Nothing recognised since the program started: the first row's 128 KB.
     UseChip(Personality("Am29F040B"), Pattern(512 * K));
     DoUpgrade(WriteImage(Image(300)));
-    EXPECT_EQ(pageReadAt("0x01FF00"), 1);
+    // Read, read again to confirm it, read back after its restore.
+    EXPECT_EQ(pageReadAt("0x01FF00"), 3);
     EXPECT_EQ(session.FlashChipIndex, 0);
     // After a 512 KB chip was recognised, its size.
     UseChip(Personality("SST39SF040"), Pattern(512 * K));
@@ -193,7 +194,7 @@ TEST_F(Upgrade, TheLastPageOfAnUnknownChipFollowsTheChipRecognisedLast) {
     report = {};
     DoUpgrade(WriteImage(Image(300)));
     EXPECT_EQ(report.lines[1], "LOG: Flash Type - Unknown Flash Memory");
-    EXPECT_EQ(pageReadAt("0x07FF00"), 1);
+    EXPECT_EQ(pageReadAt("0x07FF00"), 3);
     EXPECT_EQ(session.FlashChipIndex, 9);
 }
 
@@ -307,7 +308,9 @@ TEST_F(Upgrade, DirectControlWithVerifyOnReadsEachBlockBack) {
     DoUpgrade(WriteImage(Image(600)));
     EXPECT_EQ(report.lines.back(), "Finished!(D142)");
     EXPECT_EQ(Flash(0, 600), Image(600));
-    EXPECT_EQ(BlockReads(), 4) << "the last page, then three block read-backs";
+    EXPECT_EQ(BlockReads(), 6)
+        << "the last page (read, confirmed, checked after its restore), then three block "
+           "read-backs";
 }
 
 TEST_F(Upgrade, DirectControlWithVerifyOnRetriesABadBlockSixTimes) {
@@ -322,6 +325,56 @@ TEST_F(Upgrade, DirectControlWithVerifyOnRetriesABadBlockSixTimes) {
               (std::vector<std::string>{
                   "LOG: begin : <time>", "process 1", "process 2", "process 3", "process 4",
                   "process 5", "ERR: verify flash failed!", "Fail Addr : 512", "retry 5"}));
+}
+
+// One cell of the chip's last page that reads differently each time, as a line that garbles
+// every read of it would.
+class FlickeringCell final : public FlashBusFilter {
+public:
+    FlickeringCell(sim::FlashBus& inner, std::uint32_t address)
+        : FlashBusFilter(inner), address_(address) {}
+    std::uint8_t Read(std::uint32_t address) override {
+        const std::uint8_t value = inner_.Read(address);
+        return address == address_ ? static_cast<std::uint8_t>(value ^ ++reads_) : value;
+    }
+
+private:
+    std::uint32_t address_;
+    std::uint8_t reads_ = 0;
+};
+
+TEST_F(Upgrade, AByteGarbledWhileTheLastPageIsReadIsNotWrittenBack) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    report.onLine = [&](const std::string& line) {
+        if (line == "LOG:Check & Backup...") {
+            port->CorruptAnswer(100, 0x40);  // a byte of the page's first read
+        }
+    };
+    DoUpgrade(WriteImage(Image(1000)));
+    EXPECT_EQ(report.lines.back().rfind("Finished!(", 0), 0u) << report.lines.back();
+    EXPECT_EQ(Flash(0x7FF00, 256), Bytes(old.end() - 256, old.end()));
+    EXPECT_EQ(Flash(0, 1000), Image(1000));
+}
+
+TEST_F(Upgrade, ALastPageThatNeverReadsAlikeStopsTheRunBeforeTheErase) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    UseFilter<FlickeringCell>(0x7FF80u);
+    DoUpgrade(WriteImage(Image(1000)));
+    EXPECT_EQ(report.lines.back(),
+              "ERR: the last page reads differently each time, nothing erased!");
+    EXPECT_EQ(Erases(), 0);
+    EXPECT_EQ(Flash(0, 512 * K), old);
+}
+
+TEST_F(Upgrade, WithVerifyOffTheLastPageIsReadOnce) {
+    UseChip(Personality("SST39SF040"), Pattern(512 * K));
+    verify = false;
+    DoUpgrade(WriteImage(Image(1000)));
+    EXPECT_EQ(
+        port->CountCommands(sim::LinkCommand::Kind::BurstRead, "burst read 256 bytes at 0x07FF00"),
+        1);
 }
 
 }  // namespace
