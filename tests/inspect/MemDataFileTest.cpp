@@ -162,10 +162,7 @@ TEST_F(SaveMemDataTest, NoRoomLeavesAnExistingFileAsItWasAndCreatesNoNewOne) {
         FileSizeLimit limit(100);
         const auto error = SaveMemData(existing, Counting(1024));
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->rfind("Can't Save File\nI/O error 27: File too large (" + existing + ")",
-                               0),
-                  0u)
-            << *error;
+        EXPECT_EQ(*error, "Can't Save File\nI/O error 27: File too large (" + existing + ")");
         EXPECT_TRUE(SaveMemData(fresh, Counting(1024)).has_value());
     }
     EXPECT_EQ(ReadAll(existing), "11 22 33 44 ");
