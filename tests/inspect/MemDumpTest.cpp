@@ -269,6 +269,8 @@ TEST_F(MemDumpTest, SaveWritesTwentyBytesAsOneFullLineAndOneOfFourTokens) {
     ASSERT_TRUE(WaitUntilShown());
     dialogs.fileNames.push_back(WorkPath("dump.mem"));
     Child<QPushButton>("SaveMemData")->click();
+    EXPECT_EQ(dialogs.lastFileRequest.filter, "Memory Data|*.mem");
+    EXPECT_EQ(dialogs.lastFileRequest.defaultExt, "");  // a name typed without one stays so
     EXPECT_EQ(testing::ReadAll(WorkPath("dump.mem").toStdString()),
               "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"
               "10 11 12 13 ");

@@ -171,6 +171,7 @@ TEST_F(LoadWindowTest, AnEmptyNameAsksTheOpenDialog) {
     Load(kDramByte, "7", "1", "");
     EXPECT_EQ(PacketsAfter(1), (std::vector<Bytes>{{0x88, 0x00, 0x00, 0x07, 0x05}}));
     EXPECT_TRUE(dialogs.fileNames.empty());
+    EXPECT_EQ(dialogs.lastFileRequest.filter, "");  // no filter of its own
     // A cancelled dialog leaves the name empty: nothing happens.
     player->ClearLogs();
     Load(kDramByte, "7", "1", "");
