@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 
 #include "AccessTypes.h"
@@ -194,17 +195,22 @@ TEST_F(LoadWindowTest, ASavedDumpNamedHexLoadsBack) {
                                                    {0x88, 0x00, 0x05, 0x03, 0xD4}}));
 }
 
-// Counts the paint events of one widget.
+// Counts the paint events of one widget, and those drawn under the busy cursor.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    int busyPaints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyPaints += cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        }
         return false;
     }
 };
 
-TEST_F(LoadWindowTest, TheProgressBarIsDrawnWhileTheLoopRuns) {
+TEST_F(LoadWindowTest, TheProgressBarIsDrawnUnderABusyCursorWhileTheLoopRuns) {
     const QString file = MakeFile("load.bin", std::string(8, '\x11'));
     Prepare(kDramByte, "0", "8");
     FileName()->setText(file);
@@ -215,6 +221,8 @@ TEST_F(LoadWindowTest, TheProgressBarIsDrawnWhileTheLoopRuns) {
     // No event was handled during the click: every paint came from the loop itself, one for
     // each position after 0 (31, 63, 95, ... 223 of 255).
     EXPECT_EQ(counter.paints, 7);
+    EXPECT_EQ(counter.busyPaints, 7);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // back once the loop has ended
     EXPECT_EQ(Progress()->value(), 223);
     Progress()->removeEventFilter(&counter);
     EXPECT_EQ(PacketsAfter(8).size(), 8u);
