@@ -301,6 +301,8 @@ TEST_F(FlashWindowTest, RecentListAsTheUserMeetsIt) {
     Control<QPushButton>("btnBrowse")->click();
     EXPECT_EQ(Slots(), (QStringList{"B", "A", "B", "C"}));
     EXPECT_EQ(BinName()->currentText(), "B");
+    EXPECT_EQ(dialogs.lastFileRequest.filter, "Bin files (*bin)|*.bin|All files (*.*)|*.*");
+    EXPECT_TRUE(dialogs.lastFileRequest.mustExist);
     // Browse cancelled changes nothing.
     Control<QPushButton>("btnBrowse")->click();
     EXPECT_EQ(Slots(), (QStringList{"B", "A", "B", "C"}));
@@ -314,6 +316,7 @@ TEST_F(FlashWindowTest, RecentListAsTheUserMeetsIt) {
     dialogs.fileNames.push_back(WorkPath("save.bin"));
     Control<QPushButton>("Button1")->click();
     EXPECT_EQ(BakName()->text(), WorkPath("save.bin"));
+    EXPECT_EQ(dialogs.lastFileRequest.filter, "") << "the save dialog has no filter";
     EXPECT_EQ(Slots(), (QStringList{"C", "A", "B", "D"}));
 }
 
