@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 #include "CGauge.h"
 #include "ProgramFixture.h"
@@ -219,6 +221,31 @@ TEST_F(FlashWindowTest, TheUpgradeSendsThePreUpgradeCommandBeforeTheFlashCommand
     ASSERT_GE(wire.size(), 7u);
     // The rate pair of ApplyBaudRate, then the command as four bytes, then the run.
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 6), (Bytes{0x02, 0x00, 0x50, 0x12, 0x50, 0x1A}));
+}
+
+TEST_F(FlashWindowTest, TheWorkerWaitsWhileTheWindowShowsItsLine) {
+    StartWith("SST39SF040", Counting(512 * K));
+    BinName()->setEditText("identify");
+    auto* memo = Control<QPlainTextEdit>("meFLog");
+    bool onUserInterfaceThread = true;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, [&] {
+        onUserInterfaceThread = onUserInterfaceThread && QThread::currentThread() == qApp->thread();
+        if (memo->toPlainText() == "LOG: Start to upgrade") {
+            // While the first line is being shown the worker sends nothing: it waits for it.
+            player->WaitForWireBytes(6, std::chrono::milliseconds(3000));
+            before = player->WireBytes().size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            after = player->WireBytes().size();
+        }
+    });
+    Upgrade()->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(onUserInterfaceThread);
+    EXPECT_EQ(before, 6u) << "the rate pair and the pre-upgrade command alone";
+    EXPECT_EQ(after, before);
+    EXPECT_GT(player->WireBytes().size(), after) << "and the run went on afterwards";
 }
 
 TEST_F(FlashWindowTest, EmptyNamesAreRefusedAndNothingStarts) {
