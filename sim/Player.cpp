@@ -402,7 +402,8 @@ void Player::Impl::Run() {
         if (fds[1].revents & POLLOUT) {
             writeBlocked = false;
         }
-        if (!hungUp && (fds[1].revents & POLLIN)) {
+        // What the tool wrote just before it closed the slave is still queued: read it first.
+        if (fds[1].revents & POLLIN) {
             ReadInput(Clock::now());
         }
     }
