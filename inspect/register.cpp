@@ -633,6 +633,10 @@ void TfReg::btMapFileClick() {
     }
     const SymbolLoad load = symbols_.LoadFile(path.toLocal8Bit().toStdString());
     ShowSymbolItems(QString(), false, SymbolReload::All);
+    if (load.notRegular) {
+        Dialogs().ShowMessage(QStringLiteral("Can't Open File\n") + path +
+                              QStringLiteral(": not a regular file"));
+    }
     if (load.error) {
         Dialogs().ShowException(FromLatin1(*load.error));
     }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QMdiSubWindow>
 
+#include <sys/stat.h>
+
 #include "RegisterFixture.h"
 #include "main.h"
 
@@ -206,6 +208,26 @@ TEST_F(SymbolsTest, SymbolsOutliveClosingTheWindow) {
     CloseAndRestore();
     Pick("_init");
     EXPECT_EQ(Addr()->text(), "00000100");
+}
+
+// A FIFO (no writer: a plain open would wait for one) or a directory chosen as the map file
+// is refused at once with a message; the list from before is gone and nothing was read.
+TEST_F(SymbolsTest, MapFileThatIsNoRegularFileIsRefusedWithAMessage) {
+    LoadMap("game.txt", kMap);
+    ASSERT_EQ(Items().size(), 4);
+    const QString fifo = WorkPath("symbols.txt");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    dialogs.fileNames.push_back(fifo);
+    Button("btMapFile")->click();
+    EXPECT_EQ(dialogs.messages, QStringList{"Can't Open File\n" + fifo + ": not a regular file"});
+    EXPECT_TRUE(Items().isEmpty());
+
+    dialogs.messages.clear();
+    dialogs.fileNames.push_back(WorkPath(""));
+    Button("btMapFile")->click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Can't Open File\n" + WorkPath("") + ": not a regular file"});
+    EXPECT_TRUE(dialogs.exceptions.isEmpty());
 }
 
 }  // namespace
