@@ -284,6 +284,11 @@ void TfReg::btnWriteClick() {
     if (!request) {
         return;
     }
+    if (request->notHex) {
+        Dialogs().ShowMessage(QStringLiteral("Cannot write to the address \"") + ui->eAddr->text() +
+                              QStringLiteral("\": it is not a hexadecimal number."));
+        return;
+    }
     SetDataColour(WindowTextColour());
     const auto value = static_cast<std::uint32_t>(HexToInt(ToLatin1(ui->eData->text())));
     if (request->fourByte) {
@@ -384,25 +389,34 @@ void TfReg::AddRefreshRow() {
     ShowRefreshGrid();
 }
 
-void TfReg::btnAddClick() {
-    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0 ? InputCheck::AddressOnly
-                                                     : InputCheck::AddressAndData)) {
-        return;
+bool TfReg::CheckNewEntry() {
+    const bool write = ui->rgRWOption->ItemIndex() != 0;
+    if (!CheckInput(write ? InputCheck::AddressAndData : InputCheck::AddressOnly)) {
+        return false;
     }
     if (refreshList_.IsFull()) {
         Dialogs().ShowMessage(QString::fromLatin1(kTooManyRowsMessage));
-        return;
+        return false;
     }
-    AddRefreshRow();
+    // The walk reads an entry's address as hex only; a write to a dotted or comma text would
+    // go to -1, all bits set.
+    if (write && !HexNumber(ToLatin1(ui->eAddr->text()))) {
+        Dialogs().ShowMessage(QStringLiteral("Cannot write to the address \"") + ui->eAddr->text() +
+                              QStringLiteral("\": the refresh list writes to hexadecimal "
+                                             "addresses only."));
+        return false;
+    }
+    return true;
+}
+
+void TfReg::btnAddClick() {
+    if (CheckNewEntry()) {
+        AddRefreshRow();
+    }
 }
 
 void TfReg::btnInsertClick() {
-    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0 ? InputCheck::AddressOnly
-                                                     : InputCheck::AddressAndData)) {
-        return;
-    }
-    if (refreshList_.IsFull()) {
-        Dialogs().ShowMessage(QString::fromLatin1(kTooManyRowsMessage));
+    if (!CheckNewEntry()) {
         return;
     }
     refreshList_.Insert(ui->sgAReg->currentRow(), EntryFromControls());

@@ -325,6 +325,33 @@ TEST_F(AutoRefreshTest, FourByteAddressAloneIsWrittenEveryTick) {
     EXPECT_EQ(AutoReadBytes(), "\r\n\r\n" + Spaces(24) + "\r\n");
 }
 
+// The walk reads an entry's address as hex: a write entry with a dotted or comma address
+// would write to -1 every pass, so Add and Insert refuse it. Read entries are kept.
+TEST_F(AutoRefreshTest, WriteEntryWithAnAddressThatIsNoHexIsRefused) {
+    AutoBox()->click();
+    SetInterval("20");
+    AddEntry(false, 6, "3.17", "AB");  // "DRAM (BYTE)"
+    SetEntry(false, 0, "1,2,3,4", "5A");
+    Button("btnInsert")->setEnabled(true);
+    Button("btnInsert")->click();
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"Cannot write to the address \"3.17\": the refresh list writes to "
+                           "hexadecimal addresses only.",
+                           "Cannot write to the address \"1,2,3,4\": the refresh list writes to "
+                           "hexadecimal addresses only."}));
+    EXPECT_EQ(Reg().FRefreshRows(), 0);
+    AddEntry(true, 6, "3.17");
+    EXPECT_EQ(Reg().FRefreshRows(), 1);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+
+    Type(Addr(), "10");
+    player->ClearLogs();
+    Button("btnRefresh")->click();
+    ASSERT_TRUE(PumpUntil([&] { return !Packets().empty(); }));
+    Button("btnRfStop")->click();
+    EXPECT_EQ(Packets().front(), (Bytes{0x08, 0xFF, 0xFF, 0xFF}));  // the read at -1
+}
+
 TEST_F(AutoRefreshTest, StartWithNothingToDoDoesNothing) {
     AutoBox()->click();
     SetInterval("20");
