@@ -84,6 +84,14 @@ TfReg::TfReg(const TAccessMode& access, QWidget* parent)
     dSymbol.filter = QString::fromLatin1(kMapFileFilter);
     dSymbol.defaultExt = QString::fromLatin1(kMapFileExtension);
     dSymbol.mustExist = true;
+    // A failing "autoread.txt" is shown once, from the event loop; the run goes on.
+    AutoRead.OnFailure = [this](const std::string& error) {
+        const QString text =
+            QString::fromLocal8Bit(error) + QStringLiteral(
+                                                "\nThe refresh values are no longer saved to the "
+                                                "file; \"Start\" opens it again.");
+        QTimer::singleShot(0, this, [text] { Dialogs().ShowException(text); });
+    };
     refTimer.setSingleShot(false);
     refTimer.setInterval(kDefaultRefreshInterval);
     ShowRefreshGrid();
