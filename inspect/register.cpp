@@ -81,6 +81,9 @@ TfReg::TfReg(const TAccessMode& access, QWidget* parent)
     // Inline completion would make a typed prefix equal a whole name and choose it.
     ui->cbVName->setCompleter(nullptr);
     ui->cbVName->lineEdit()->installEventFilter(this);
+    // The keyboard's keys and the focus reach the combo, which hands them to its edit field
+    // without the field's event filters.
+    ui->cbVName->installEventFilter(this);
     dSymbol.filter = QString::fromLatin1(kMapFileFilter);
     dSymbol.defaultExt = QString::fromLatin1(kMapFileExtension);
     dSymbol.mustExist = true;
@@ -188,7 +191,13 @@ bool TfReg::eventFilter(QObject* watched, QEvent* event) {
         Guarded([&] { sgARegMouseDown(mouse->button(), point); });
         return true;
     }
-    if (watched == ui->cbVName->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Leaving the combo finishes its editing, and it then selects the item that matches its
+    // text: that names nothing new, so it must not apply the name again.
+    if (watched == ui->cbVName && event->type() == QEvent::FocusOut) {
+        MarkSymbolBoxEdited();
+    }
+    if ((watched == ui->cbVName->lineEdit() || watched == ui->cbVName) &&
+        event->type() == QEvent::KeyPress) {
         MarkSymbolBoxEdited();
         if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) {
             Guarded([this] { cbVNameKeyPress(); });
