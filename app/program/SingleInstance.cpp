@@ -1,6 +1,10 @@
 #include "SingleInstance.h"
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -26,9 +30,19 @@ SingleInstance::SingleInstance(const QString& name)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire(std::function<void()> onRaise) {
-    lock_ = std::make_unique<QLockFile>(RuntimeDirectory() + "/" + key_ + ".lock");
+    const QString path = RuntimeDirectory() + "/" + key_ + ".lock";
+    lock_ = std::make_unique<QLockFile>(path);
     lock_->setStaleLockTime(0);  // a lock whose process has died is stale, however young
+    failure_.clear();
+    errno = 0;
     if (!lock_->tryLock(0)) {
+        const int error = errno;
+        if (lock_->error() == QLockFile::PermissionError) {
+            failure_ = path + ": " + QString::fromLocal8Bit(std::strerror(EACCES));
+        } else if (lock_->error() != QLockFile::LockFailedError) {
+            failure_ =
+                path + ": " + QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+        }
         return false;
     }
     onRaise_ = std::move(onRaise);

@@ -23,12 +23,16 @@ public:
 
     // True when this is the only instance; it then answers later starts with onRaise.
     bool Acquire(std::function<void()> onRaise);
+    // After Acquire gave false: why the lock could not be made, or empty when another
+    // instance holds it (the one case in which a start ends quietly).
+    const QString& Failure() const { return failure_; }
 
     // Asks the running instance to raise its window; false when none answered.
     bool RaiseRunning(int timeoutMs = 1000) const;
 
 private:
     QString key_;
+    QString failure_;
     std::unique_ptr<QLockFile> lock_;
     std::string socketPath_;
     std::unique_ptr<LocalListener> server_;

@@ -1,6 +1,7 @@
 // The program's entry: one instance per user, the command line, the windows, the loop.
 
 #include <QApplication>
+#include <cstdio>
 #include <string>
 
 #include "Guarded.h"
@@ -19,6 +20,13 @@ int main(int argc, char* argv[]) {
                 program->RaiseMain();
             }
         })) {
+        // Without its lock the program cannot keep to one instance: it says why and does not
+        // run. A lock held by the running instance ends this start quietly.
+        if (!instance.Failure().isEmpty()) {
+            std::fprintf(stderr, "vindle: cannot create the single-instance lock %s\n",
+                         qPrintable(instance.Failure()));
+            return 1;
+        }
         instance.RaiseRunning();
         return 0;
     }
