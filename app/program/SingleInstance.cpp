@@ -26,9 +26,10 @@ SingleInstance::SingleInstance(const QString& name)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire(std::function<void()> onRaise) {
-    lock_ = std::make_unique<QLockFile>(RuntimeDirectory() + "/" + key_ + ".lock");
-    lock_->setStaleLockTime(0);  // a lock whose process has died is stale, however young
-    if (!lock_->tryLock(0)) {
+    // A lock whose process has died is let go by the system.
+    lock_ = std::make_unique<InstanceLock>(
+        QFile::encodeName(RuntimeDirectory() + "/" + key_ + ".lock").toStdString());
+    if (!lock_->TryLock()) {
         return false;
     }
     onRaise_ = std::move(onRaise);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <string>
 
+#include "DeferredIconStyle.h"
 #include "Guarded.h"
 #include "Program.h"
 #include "SingleInstance.h"
@@ -10,6 +11,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vindle"));
+    // The standard title-bar and menu icons are read when first drawn, not as each window is
+    // made: most are never drawn, and the first read loads every image plugin.
+    QApplication::setStyle(new vindle::DeferredIconStyle);
 
     vindle::SingleInstance instance(
         qEnvironmentVariable("VINDLE_INSTANCE_NAME", QStringLiteral("RunOnlyOneInstance")));
