@@ -1,3 +1,4 @@
+#include "DeferredIcon.h"
 #include "DeferredIconStyle.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,28 @@ public:
 
 QImage Image(const QIcon& icon, QIcon::Mode mode = QIcon::Normal) {
     return icon.pixmap(QSize(16, 16), mode).toImage();
+}
+
+TEST(DeferredIcon, MadeOnceWhenFirstDrawnAndSharedByCopies) {
+    int made = 0;
+    const QIcon icon = DeferredIcon([&made] {
+        ++made;
+        QPixmap red(8, 8);
+        red.fill(Qt::red);
+        return QIcon(red);
+    });
+    const QIcon copy = icon;
+    EXPECT_EQ(made, 0);
+    const QImage image = Image(icon);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(image.pixel(3, 3), QColor(Qt::red).rgb());
+    EXPECT_EQ(Image(copy), image);
+    EXPECT_FALSE(copy.isNull());
+    EXPECT_EQ(made, 1);
+}
+
+TEST(DeferredIcon, AnEmptyIconStaysNull) {
+    EXPECT_TRUE(DeferredIcon([] { return QIcon(); }).isNull());
 }
 
 TEST(DeferredIconStyle, IconsShowWhatTheBaseStyleShows) {
