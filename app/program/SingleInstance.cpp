@@ -30,18 +30,13 @@ SingleInstance::SingleInstance(const QString& name)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire(std::function<void()> onRaise) {
+    // A lock whose process has died is let go by the system.
     const QString path = RuntimeDirectory() + "/" + key_ + ".lock";
-    lock_ = std::make_unique<QLockFile>(path);
-    lock_->setStaleLockTime(0);  // a lock whose process has died is stale, however young
+    lock_ = std::make_unique<InstanceLock>(QFile::encodeName(path).toStdString());
     failure_.clear();
-    errno = 0;
-    if (!lock_->tryLock(0)) {
-        const int error = errno;
-        if (lock_->error() == QLockFile::PermissionError) {
-            failure_ = path + ": " + QString::fromLocal8Bit(std::strerror(EACCES));
-        } else if (lock_->error() != QLockFile::LockFailedError) {
-            failure_ =
-                path + ": " + QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+    if (!lock_->TryLock()) {
+        if (lock_->Error() != 0) {
+            failure_ = path + ": " + QString::fromLocal8Bit(std::strerror(lock_->Error()));
         }
         return false;
     }

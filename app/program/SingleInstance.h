@@ -3,12 +3,12 @@
 // and listens on a local socket; a later start finds the lock held, asks the first instance
 // to raise its main window, and ends.
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "InstanceLock.h"
 #include "LocalSocket.h"
 
 namespace vindle {
@@ -33,7 +33,7 @@ public:
 private:
     QString key_;
     QString failure_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<InstanceLock> lock_;
     std::string socketPath_;
     std::unique_ptr<LocalListener> server_;
     std::function<void()> onRaise_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DeferredIconStyle.h"
 #include "Guarded.h"
 #include "Program.h"
 #include "SingleInstance.h"
@@ -11,6 +12,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vindle"));
+    // The standard title-bar and menu icons are read when first drawn, not as each window is
+    // made: most are never drawn, and the first read loads every image plugin.
+    QApplication::setStyle(new vindle::DeferredIconStyle);
 
     vindle::SingleInstance instance(
         qEnvironmentVariable("VINDLE_INSTANCE_NAME", QStringLiteral("RunOnlyOneInstance")));
