@@ -1,0 +1,31 @@
+#pragma once
+// The lines and progress of one flash run, and its failure line.
+
+#include <cstdint>
+#include <string_view>
+
+#include "FlashReport.h"
+#include "LinkPrimitives.h"
+
+namespace vindle {
+
+class FlashLog {
+public:
+    FlashLog(FlashReport& report, const FlashLink& link) : report_(report), link_(link) {}
+
+    // The line is the prefix followed directly by the text.
+    void AddLog(std::string_view prefix, std::string_view text);
+    void ReportProgress(std::uint16_t percent);
+    // "ERR: " and the code's text; the cancel text once the run is cancelled, and the lost
+    // port named when the port has gone.
+    void Fail(int code);
+    // A failure of this program's own, with its own text behind "ERR: " (the cancel text once
+    // the run is cancelled).
+    void FailWith(std::string_view text);
+
+private:
+    FlashReport& report_;
+    const FlashLink& link_;
+};
+
+}  // namespace vindle

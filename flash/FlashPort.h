@@ -1,0 +1,31 @@
+#pragma once
+// The serial port as a flash run uses it. The real port stands behind CommPortFlashPort; the
+// tests put the simulated chip behind it.
+
+#include <cstdint>
+#include <string>
+
+namespace vindle {
+
+class FlashPort {
+public:
+    virtual ~FlashPort() = default;
+    // The bytes go out in order, after those of earlier calls; the count written comes back.
+    virtual unsigned SendData(const void* data, unsigned count) = 0;
+    // Received bytes waiting. When none are, the real port first waits about a millisecond,
+    // so a loop polling this does not spin a processor.
+    virtual int CountRX() = 0;
+    // Takes one received byte; false when none was waiting.
+    virtual bool ReadByte(std::uint8_t& byte) = 0;
+    // Up to max waiting bytes; how many were taken.
+    virtual unsigned ReadData(void* buffer, unsigned max) = 0;
+    // Discards what is pending in both directions.
+    virtual void FlushBuffers() = 0;
+    // The device has gone away (an unplugged adapter) or the port is not open: nothing will
+    // ever arrive, so every wait ends.
+    virtual bool Gone() const = 0;
+    // Why it is gone, for the log line; may be empty.
+    virtual std::string GoneReason() const = 0;
+};
+
+}  // namespace vindle

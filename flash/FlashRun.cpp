@@ -1,0 +1,23 @@
+#include "FlashRun.h"
+
+namespace vindle {
+
+bool FlashFileNameFits(std::string_view name) {
+    return name.size() <= kFlashFileNameMax;
+}
+
+void RunFlash(const FlashParams& params, FlashPort& port, FlashReport& report,
+              const std::atomic<bool>& terminate, FlashSession& session,
+              const FlashTimings& timings) {
+    if (params.Mode == kFlashModeBackup) {
+        RunBackup(params, port, report, terminate, session, timings);
+    } else if (params.SwMode) {
+        report.AddLog("ERR: the two-stage upgrade (64 SW mode) is not available yet!");
+    } else {
+        RunUpgrade(params, port, report, terminate, session, timings);
+    }
+    // Nothing the player still sends may be read as an answer later.
+    port.FlushBuffers();
+}
+
+}  // namespace vindle

@@ -1,0 +1,35 @@
+#pragma once
+// A flash report that keeps every line and progress value, with hooks for tests that cancel
+// or unplug at a given moment.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FlashReport.h"
+
+namespace vindle::test {
+
+class RecordingReport final : public FlashReport {
+public:
+    void AddLog(const std::string& line) override {
+        lines.push_back(line);
+        if (onLine) {
+            onLine(line);
+        }
+    }
+    void ReportProgress(std::uint16_t percent) override {
+        progress.push_back(percent);
+        if (onProgress) {
+            onProgress(percent);
+        }
+    }
+
+    std::vector<std::string> lines;
+    std::vector<std::uint16_t> progress;
+    std::function<void(const std::string&)> onLine;
+    std::function<void(std::uint16_t)> onProgress;
+};
+
+}  // namespace vindle::test
