@@ -119,6 +119,16 @@ public:
     std::string Monitor(std::initializer_list<std::uint8_t> bytes) {
         return Monitor(std::vector<std::uint8_t>(bytes));
     }
+    // The bytes arrive while the core gets only `cycles` per monitor byte, so they pile up in
+    // the link's queue; afterwards the loader runs on as usual.
+    std::string SendStarved(std::span<const std::uint8_t> bytes, std::uint64_t cycles) {
+        chip_.Loader().SetSliceCycles(cycles);
+        sim::ChipOutput out;
+        chip_.Receive(bytes, out);
+        chip_.Loader().SetSliceCycles(sim::LoaderHost::kDefaultSliceCycles);
+        Pump(out);
+        return std::string(out.reply.begin(), out.reply.end());
+    }
     // The tool's link reset: reply mode.
     std::string ResetLink() { return Send({0x00, 0x13, 0x01, 0x00}); }
     // 256 bytes of the image from offset, 0xFF past its end.
@@ -333,6 +343,33 @@ TEST(LoaderRunTest, AProgramThatNeverEndsFailsTheRestoreOrTheFrame) {
         EXPECT_EQ(player.Monitor({0x55, 0x01, 0x00, 0x01, 0x00, 0x00}), "HD7264BK7264ER7264RS7264");
         EXPECT_EQ(player.Monitor(Pattern(256, 9)), "WRTIME");
     }
+}
+
+TEST(LoaderRunTest, AFrameWithLostBytesIsNotProgrammedAndTheRestIsDropped) {
+    Player player(Personality("SST39SF040"));
+    player.Connect();
+    ASSERT_EQ(player.Monitor({0x55, 0x01, 0x00, 0x21, 0x00, 0x00}), "HD7264BK7264ER7264RS7264");
+    // 33 frames at once to a loader that cannot keep up: more than the 4096 bytes the link
+    // holds are waiting, so some of them are lost.
+    std::vector<std::uint8_t> wire;
+    for (int i = 0; i < 33 * 256; ++i) {
+        wire.push_back(0x50);
+        wire.push_back(0x11);
+    }
+    const std::string replies = player.SendStarved(wire, 1);
+    ASSERT_GE(replies.size(), 6u);
+    ASSERT_EQ(replies.size() % 6, 0u);
+    EXPECT_EQ(replies.substr(replies.size() - 6), "WRLOST");
+    const std::size_t programmed = replies.size() / 6 - 1;
+    for (std::size_t frame = 0; frame < programmed; ++frame) {
+        EXPECT_EQ(replies.substr(frame * 6, 6), "WR7264");
+    }
+    if (programmed > 0) {
+        EXPECT_EQ(player.Content()[programmed * 256 - 1], 0x11);
+    }
+    EXPECT_TRUE(AllErased(player.Content().subspan(programmed * 256, 0x7FF00 - programmed * 256)));
+    // Nothing of the broken stream is taken for a head: the next head starts afresh.
+    EXPECT_EQ(player.Monitor({0x55, 0x01, 0x00, 0x01, 0x00, 0x00}), "HD7264BK7264ER7264RS7264");
 }
 
 }  // namespace

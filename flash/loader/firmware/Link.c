@@ -25,6 +25,11 @@ bool TakeOverrun(void) {
     if (!RXOVR) {
         return false;
     }
+    /* What waits belongs to the broken frame; the tool starts again with a head. The flag is
+     * cleared once the queue is empty, so a byte lost meanwhile does not count again. */
+    while (RXRDY) {
+        (void)LRX;
+    }
     LSTAT = 0;
     return true;
 }

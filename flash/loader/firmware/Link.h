@@ -11,7 +11,8 @@ void WaitForReplyMode(void);
 /* Waits for count monitor bytes (1 to 255; 0 means 256) and stores them at to. */
 void ReceiveBytes(__xdata unsigned char* to, unsigned char count);
 
-/* True when a monitor byte was lost since the last call (the link's queue overflowed). */
+/* True when a monitor byte was lost since the last call (the link's queue overflowed); the
+ * bytes still waiting are then dropped. */
 bool TakeOverrun(void);
 
 /* One 6-byte reply: the two characters of step, then the four of token. */
