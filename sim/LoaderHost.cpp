@@ -18,8 +18,8 @@ bool LoaderHost::Restart() {
     for (std::size_t address = 0; address < kCodeSize; ++address) {
         code_[address] = flash_.Read(static_cast<std::uint32_t>(address));
     }
-    present_ = std::equal(kLoaderSignature.begin(), kLoaderSignature.end(),
-                          code_.begin() + kLoaderSignatureAddress);
+    present_ = std::search(code_.begin(), code_.end(), kLoaderSignature.begin(),
+                           kLoaderSignature.end()) != code_.end();
     core_.Reset();
     std::fill(xram_.begin(), xram_.end(), 0);
     received_.clear();

@@ -33,10 +33,10 @@ inline constexpr std::uint8_t kReceiveOverrun = 0x04;  // bit 0xDA: a byte was l
 inline constexpr std::uint8_t kStatusReset = kTransmitReady;
 }  // namespace loader_sfr
 
-// The code signature that marks flash holding a loader: these bytes at code address 0x0003,
-// right after the reset vector's LJMP.
-inline constexpr std::uint16_t kLoaderSignatureAddress = 0x0003;
-inline constexpr std::array<std::uint8_t, 6> kLoaderSignature = {'V', 'I', 'N', 'D', 'L', 'E'};
+// The mark of flash that holds a loader: these 13 ASCII bytes anywhere in its first 64 KB (a
+// constant string in the loader's code is enough, wherever the linker puts it).
+inline constexpr std::array<std::uint8_t, 13> kLoaderSignature = {'V', 'I', 'N', 'D', 'L', 'E', ' ',
+                                                                  'L', 'O', 'A', 'D', 'E', 'R'};
 
 class LoaderHost final : public MonitorPort, private I8051Environment {
 public:
@@ -50,7 +50,7 @@ public:
 
     // A power cycle, after the flash has had its own: code RAM takes flash 0x0000-0xFFFF, the
     // core and the link registers start again, XDATA RAM is 0. True when the code holds a
-    // loader (the signature); otherwise the core stays off and the monitor should answer.
+    // loader (kLoaderSignature); otherwise the core stays off and the monitor should answer.
     bool Restart();
     bool LoaderPresent() const { return present_; }
 
@@ -63,7 +63,7 @@ public:
     // slice even if nothing arrives.
     bool Busy() const { return present_ && busy_ && !core_.Halted(); }
 
-    void SetSliceCycles(std::uint64_t cycles) { sliceCycles_ = cycles; }
+    void SetSliceCycles(std::uint64_t cycles) { sliceCycles_ = cycles > 0 ? cycles : 1; }
 
     I8051& Core() { return core_; }
     const I8051& Core() const { return core_; }

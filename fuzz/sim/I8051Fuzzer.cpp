@@ -27,7 +27,6 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using vindle::sim::kLoaderSignature;
-    using vindle::sim::kLoaderSignatureAddress;
     constexpr std::uint64_t kSliceCycles = 4'000;
     // The input's last byte tells how many of the bytes before it are monitor bytes.
     if (size < 2) {
@@ -38,12 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t codeSize = size - 1 - monitorCount;
+    // The signature goes behind the reset vector, over whatever the input had there.
+    constexpr std::size_t kAt = 3;
     std::vector<std::uint8_t> code(data, data + codeSize);
-    if (code.size() < kLoaderSignatureAddress + kLoaderSignature.size()) {
-        code.resize(kLoaderSignatureAddress + kLoaderSignature.size(), 0x00);
+    if (code.size() < kAt + kLoaderSignature.size()) {
+        code.resize(kAt + kLoaderSignature.size(), 0x00);
     }
     for (std::size_t i = 0; i < kLoaderSignature.size(); ++i) {
-        code[kLoaderSignatureAddress + i] = kLoaderSignature[i];
+        code[kAt + i] = kLoaderSignature[i];
     }
     InputFlash flash(std::move(code));
     std::uint8_t mode = data[0];

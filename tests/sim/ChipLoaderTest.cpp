@@ -26,7 +26,8 @@ public:
 // LJMP 0x0010, the signature; 0x0010: wait for link register 0x00 to read 0x13, send
 // "OK7264", then echo every monitor byte plus one.
 void LoadGreetingEcho(ArrayFlash& flash) {
-    flash.Load(0x0000, {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L', 'E'});
+    flash.Load(0x0000,
+               {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L', 'E', ' ', 'L', 'O', 'A', 'D', 'E', 'R'});
     flash.Load(0x0010, {0xE5, 0xDB, 0xB4, 0x13, 0xFB,                        // wait for 0x13
                         0x75, 0xDA, 'O',  0x75, 0xDA, 'K', 0x75, 0xDA, '7',  // greeting
                         0x75, 0xDA, '2',  0x75, 0xDA, '6', 0x75, 0xDA, '4',
@@ -75,7 +76,8 @@ TEST(ChipLoaderTest, RunLoaderGivesABusyLoaderAnotherSlice) {
     ArrayFlash flash;
     // LJMP 0x0010, the signature; 0x0010: DJNZ R2,$ inside DJNZ R3 (131,584 cycles),
     // then send 0xA5 and wait.
-    flash.Load(0x0000, {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L', 'E'});
+    flash.Load(0x0000,
+               {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L', 'E', ' ', 'L', 'O', 'A', 'D', 'E', 'R'});
     flash.Load(0x0010, {0xDA, 0xFE, 0xDB, 0xFC, 0x75, 0xDA, 0xA5, 0x30, 0xD8, 0xFD});
     Chip chip(&flash);
     chip.Restart();

@@ -63,8 +63,8 @@ private:
 };
 
 // The reset vector's jump to 0x0010 and the signature behind it.
-constexpr std::initializer_list<std::uint8_t> kHeader = {0x02, 0x00, 0x10, 'V', 'I',
-                                                         'N',  'D',  'L',  'E'};
+constexpr std::initializer_list<std::uint8_t> kHeader = {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L',
+                                                         'E',  ' ',  'L',  'O', 'A', 'D', 'E', 'R'};
 
 struct Rig {
     RecordingFlash flash;
@@ -105,8 +105,20 @@ TEST(LoaderHostTest, ErasedFlashHoldsNoLoader) {
 
 TEST(LoaderHostTest, CodeWithoutTheSignatureIsNoLoader) {
     RecordingFlash flash;
-    flash.Load(0x0000, {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L', 'F'});
+    flash.Load(0x0000,
+               {0x02, 0x00, 0x10, 'V', 'I', 'N', 'D', 'L', 'E', ' ', 'L', 'O', 'A', 'D', 'E', 'Q'});
     LoaderHost host(flash, [] { return std::uint8_t{0}; });
+    EXPECT_FALSE(host.Restart());
+}
+
+TEST(LoaderHostTest, SignatureCountsAnywhereInTheFirst64K) {
+    RecordingFlash flash;
+    LoaderHost host(flash, [] { return std::uint8_t{0}; });
+    // The last 13 bytes of code memory.
+    flash.Load(0xFFF3, {'V', 'I', 'N', 'D', 'L', 'E', ' ', 'L', 'O', 'A', 'D', 'E', 'R'});
+    EXPECT_TRUE(host.Restart());
+    // One byte later it runs past code memory.
+    flash.Load(0xFFF3, {0xFF, 'V', 'I', 'N', 'D', 'L', 'E', ' ', 'L', 'O', 'A', 'D', 'E', 'R'});
     EXPECT_FALSE(host.Restart());
 }
 
