@@ -10,14 +10,14 @@ file(SIZE "${INPUT}" size)
 if(size GREATER 65536)
   message(FATAL_ERROR "The loader is ${size} bytes: more than the 65536 of code memory")
 endif()
-if(size LESS 9)
+if(size LESS 16)
   message(FATAL_ERROR "The loader is ${size} bytes: too short for its reset vector and mark")
 endif()
 file(READ "${INPUT}" hex HEX)
-string(SUBSTRING "${hex}" 0 18 head)
-# LJMP (0x02) then two address bytes, then "VINDLE".
-if(NOT head MATCHES "^02....56494e444c45$")
-  message(FATAL_ERROR "The loader does not start with LJMP and \"VINDLE\": ${head}")
+string(SUBSTRING "${hex}" 0 32 head)
+# LJMP (0x02) then two address bytes, then "VINDLE LOADER" (Start.s).
+if(NOT head MATCHES "^02....56494e444c45204c4f41444552$")
+  message(FATAL_ERROR "The loader does not start with LJMP and \"VINDLE LOADER\": ${head}")
 endif()
 
 # Sixteen bytes a line.

@@ -5,31 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace vindle {
 namespace {
 
 TEST(LoaderImageTest, FitsTheFirst64KOfTheFlash) {
     const auto image = LoaderImage();
-    EXPECT_GT(image.size(), 9u);
+    EXPECT_GT(image.size(), 16u);
     EXPECT_LE(image.size(), 65536u);
 }
 
-TEST(LoaderImageTest, StartsWithAResetJumpIntoItselfAndTheMark) {
+TEST(LoaderImageTest, StartsWithAResetJumpIntoItselfAndCarriesTheMark) {
     const auto image = LoaderImage();
-    ASSERT_GT(image.size(), 9u);
+    ASSERT_GT(image.size(), 16u);
     EXPECT_EQ(image[0], 0x02);  // LJMP
     const std::size_t target = static_cast<std::size_t>(image[1]) << 8 | image[2];
-    EXPECT_GE(target, 9u);  // past the mark
+    EXPECT_GE(target, 16u);  // past the mark
     EXPECT_LT(target, image.size());
     EXPECT_NE(image[target], 0xFF);
-    EXPECT_EQ(image[3], 'V');
-    EXPECT_EQ(image[4], 'I');
-    EXPECT_EQ(image[5], 'N');
-    EXPECT_EQ(image[6], 'D');
-    EXPECT_EQ(image[7], 'L');
-    EXPECT_EQ(image[8], 'E');
+    // The player model runs flash code as a loader only when it holds these characters.
+    const std::string mark = "VINDLE LOADER";
+    EXPECT_NE(std::search(image.begin(), image.end(), mark.begin(), mark.end()), image.end());
 }
 
 }  // namespace
