@@ -246,6 +246,9 @@ bool Upgrade::ProgramOneBlock(std::uint32_t a, std::span<const std::uint8_t> blo
             good = !link_.FVerify || link_.ReadBackBlock(a, block);
         } else {
             good = link_.CheckBlock(a, block);
+            if (!good) {
+                link_.DrainEchoes();
+            }
         }
         if (good) {
             return true;

@@ -93,3 +93,15 @@ TEST(FlashFileName, AtMost255Characters) {
 
 }  // namespace
 }  // namespace vindle
+
+namespace vindle {
+namespace {
+
+TEST(FlashTimings, TheProgramWaitsFiveSecondsAfterAnEraseCommand) {
+    const FlashTimings timings;
+    EXPECT_EQ(timings.eraseSettle, std::chrono::milliseconds(5000));
+    EXPECT_EQ(timings.erasePause, std::chrono::milliseconds(100));
+}
+
+}  // namespace
+}  // namespace vindle

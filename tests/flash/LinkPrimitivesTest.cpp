@@ -94,6 +94,10 @@ TEST_F(LinkPrimitives, EchoCheckWithVerifyOn) {
     link->ProgramBlock(0x100, data);
     EXPECT_FALSE(link->CheckBlock(0x100, data));
     EXPECT_EQ(port->Waiting(), 254u) << "the echoes behind the mismatch stay queued";
+    EXPECT_EQ(link->FEchoesLeft, 254u);
+    EXPECT_TRUE(link->DrainEchoes());
+    EXPECT_EQ(port->Waiting(), 0u);
+    EXPECT_EQ(link->FEchoesLeft, 0u);
 }
 
 TEST_F(LinkPrimitives, EchoCheckWithVerifyOffComparesNothing) {
