@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth
-  sdcc
   sdcc-ucsim
+  sdcc
 )
 
 missing=()
