@@ -290,15 +290,13 @@ TEST(LoaderRunTest, AnImageLargerThanTheChipIsRefusedBeforeTheErase) {
 }
 
 TEST(LoaderRunTest, AChipOutsideTheTableIsNeverErased) {
-    // "unlisted" shows made-up ids; the Am29F040B's ids (01 A4) are not in the table either.
-    for (const char* name : {"unlisted", "Am29F040B-erase-hangs", "Am29F040B-protected"}) {
-        SCOPED_TRACE(name);
-        Player player(Personality(name));
-        player.Connect();
-        EXPECT_EQ(player.Monitor({0x55, 0x01, 0x00, 0x01, 0x00, 0x00}), "HD7264BKCHIP");
-        EXPECT_EQ(player.Flash().EraseCommands(), 0u);
-        EXPECT_EQ(player.Content()[0], 0x02);  // the loader is still there
-    }
+    // "unlisted" shows made-up ids (manufacturer 0x3C has even parity, so no JEDEC code is it).
+    Player player(Personality("unlisted"));
+    player.Connect();
+    EXPECT_EQ(player.Monitor({0x55, 0x01, 0x00, 0x01, 0x00, 0x00}), "HD7264BKCHIP");
+    EXPECT_EQ(player.Flash().EraseCommands(), 0u);
+    EXPECT_EQ(player.Flash().ProgrammedBytes(), 0u);
+    EXPECT_EQ(player.Content()[0], 0x02);  // the loader is still there
 }
 
 TEST(LoaderRunTest, AnEraseThatNeverEndsIsReportedAndNotRepeated) {
