@@ -1,12 +1,13 @@
 #include "KeyFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "Exceptions.h"
+#include "FileIo.h"
 #include "SecretWipe.h"
 
 namespace vindle {
@@ -25,22 +26,6 @@ KeyRecordRead Failed(KeyPageError error) {
     return {error, std::nullopt};
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 KeyRecordRead KeyRecordFromBytes(std::span<const std::uint8_t> file, int record) {
@@ -58,13 +43,15 @@ KeyRecordRead ReadKeyRecord(const std::string& path, int record) {
     if (!offset) {
         return Failed(KeyPageError::ReadFailed);
     }
-    // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) {
+    // Never blocks, and takes regular files only (a FIFO, a directory or a device is refused).
+    FileHandle file;
+    try {
+        file = FileHandle::Open(path, FileMode::Read);
+    } catch (const EInOutError&) {
         return Failed(KeyPageError::OpenFailed);
     }
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(file.Descriptor(), &info) != 0) {
         return Failed(KeyPageError::OpenFailed);
     }
     if (static_cast<std::uint64_t>(info.st_size) < *offset + KeyRecordFieldSize) {
@@ -74,7 +61,7 @@ KeyRecordRead ReadKeyRecord(const std::string& path, int record) {
     KeyRecordField field;
     std::size_t got = 0;
     while (got < KeyRecordFieldSize) {
-        const ssize_t n = ::pread(fd.Get(), field.data() + got, KeyRecordFieldSize - got,
+        const ssize_t n = ::pread(file.Descriptor(), field.data() + got, KeyRecordFieldSize - got,
                                   static_cast<off_t>(*offset + got));
         if (n < 0 && errno == EINTR) {
             continue;
