@@ -115,7 +115,9 @@ struct Player::Impl {
           flash(MakeFlash(options)),
           chip(flash.get()),
           pacing(options.pacing),
-          flood(options.flood) {}
+          flood(options.flood) {
+        options.flash = {};  // the chip holds the content now
+    }
     static std::unique_ptr<FlashChip> MakeFlash(const PlayerOptions& options);
     FlashChip& Flash();
     ~Impl();

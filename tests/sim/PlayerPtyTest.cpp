@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "AccessTypes.h"
@@ -314,6 +315,69 @@ TEST(PlayerPty, LinkPathIsASymlinkForTheLifetime) {
         EXPECT_EQ(std::filesystem::read_symlink(link).string(), player.SlavePath());
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+}
+
+TEST(PlayerPtyFlash, ChipPersonalityOnTheWire) {
+    PlayerOptions options;
+    options.chip = "sst39sf040";
+    options.flash = {0x02, 0x10, 0x00};
+    Player player(options);
+    EXPECT_EQ(player.ChipName(), "SST39SF040");
+    player.LoadFlash(Bytes{0x5A}, 0x0FFF);
+    ToolPort port(player.SlavePath());
+    // Autoselect by the chip-driven command at 0x5555, read address 1, back to read mode, then
+    // a burst of two bytes at 0x1000 and its echoes.
+    port.Write(Bytes{0x00, 0x10, 0x20, 0x02, 0x2A, 0x0B, 0x21, 0x55, 0x22, 0x55, 0x23,
+                     0x00, 0x28, 0x90, 0x21, 0x01, 0x22, 0x00, 0x25, 0x00, 0xA4});
+    EXPECT_EQ(port.Read(1), (Bytes{0xB7}));
+    port.Write(Bytes{0x21, 0x55, 0x22, 0x55, 0x28, 0xF0, 0x21, 0xFF, 0x22, 0x0F, 0x25, 0x01, 0x24,
+                     0xC3, 0x3C});
+    EXPECT_EQ(port.Read(2), (Bytes{0x5A, 0xC3}));
+    ASSERT_TRUE(player.WaitUntil([&] { return player.FlashStats().programmedBytes == 2; }, 2s));
+    const Bytes flash = player.FlashContent();
+    ASSERT_EQ(flash.size(), 0x80000u);
+    EXPECT_EQ(Bytes(flash.begin(), flash.begin() + 4), (Bytes{0x02, 0x10, 0x00, 0xFF}));
+    EXPECT_EQ(Bytes(flash.begin() + 0x0FFF, flash.begin() + 0x1003),
+              (Bytes{0x5A, 0xC3, 0x3C, 0xFF}));
+}
+
+TEST(PlayerPtyFlash, OptionsAreChecked) {
+    PlayerOptions unknown;
+    unknown.chip = "Am29F999";
+    EXPECT_THROW(Player{unknown}, std::invalid_argument);
+    PlayerOptions tooBig;
+    tooBig.chip = "SST39SF010A";
+    tooBig.flash.assign(0x20001, 0x00);
+    EXPECT_THROW(Player{tooBig}, std::invalid_argument);
+    PlayerOptions contentAlone;
+    contentAlone.flash = {0x00};
+    EXPECT_THROW(Player{contentAlone}, std::invalid_argument);
+
+    Player erased;  // the stand-in: no array to read back or load
+    EXPECT_EQ(erased.ChipName(), "");
+    EXPECT_TRUE(erased.FlashContent().empty());
+    EXPECT_THROW(erased.LoadFlash(Bytes{0x00}), std::logic_error);
+}
+
+TEST(PlayerPtyFlash, RestartPowerCyclesTheChip) {
+    PlayerOptions options;
+    options.chip = "Am29LV160DB-erase-second";
+    options.flash = {0x02};
+    Player player(options);
+    player.SetFlashDurations({0, 0}, {0, 0});
+    ToolPort port(player.SlavePath());
+    const Bytes erase{0x20, 0x06, 0x21, 0xAA, 0x22, 0xAA, 0x23, 0x00, 0x28,
+                      0xF0, 0x21, 0x00, 0x22, 0x00, 0x25, 0x00, 0x26, 0xA4};
+    port.Write(erase);
+    EXPECT_EQ(port.Read(1), (Bytes{0x02}));  // the first erase is ignored
+    port.Write(Bytes{0x26, 0xA4});
+    EXPECT_EQ(port.Read(1), (Bytes{0xFF}));
+    player.LoadFlash(Bytes{0x02});
+    player.Restart();
+    port.Write(erase);
+    EXPECT_EQ(port.Read(1), (Bytes{0x02}));  // ignored again after the power cycle
+    EXPECT_EQ(player.FlashStats().eraseCommands, 3u);
+    EXPECT_EQ(player.FlashStats().erases, 1u);
 }
 
 }  // namespace
