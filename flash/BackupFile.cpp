@@ -13,7 +13,7 @@ namespace {
 
 // A name that is missing or names a regular file may be written.
 bool WritableName(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         return errno == ENOENT;
     }
@@ -45,7 +45,7 @@ bool BackupFile::Open(const std::string& name) {
     if (fd < 0) {
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return false;

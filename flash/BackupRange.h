@@ -10,7 +10,7 @@
 namespace vindle {
 
 struct BackupRange {
-    std::string name;  // everything before the first ";"
+    std::string name;                    // everything before the first ";"
     std::optional<std::uint32_t> start;  // empty when there is no start text
     std::optional<std::uint32_t> end;    // empty when there is no end text
 };

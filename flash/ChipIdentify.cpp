@@ -53,8 +53,7 @@ bool ReadChipId(FlashLink& link, int method, int& FChip) {
     if (method == 1) {
         link.FlashCommand(kIdCommand);
         std::uint8_t manu = 0, dev = 0, dev2 = 0;
-        if (!ReadByteAt(link, 0, manu) || !ReadByteAt(link, 1, dev) ||
-            !ReadByteAt(link, 2, dev2)) {
+        if (!ReadByteAt(link, 0, manu) || !ReadByteAt(link, 1, dev) || !ReadByteAt(link, 2, dev2)) {
             return false;
         }
         FChip = FindChip(manu, dev);

@@ -28,10 +28,11 @@ struct FlashParams {
     std::uint8_t Mode = kFlashModeUpgrade;  // 1 backup; any other value upgrade
     bool DirectControl = false;
     std::int32_t CppmKey = 0;  // key record number; 0 none
-    // "64 SW mode": an upgrade goes in two stages, through the loader installed in the flash.
-    bool SwMode = false;
     // The backup name with its optional range, the image name, or "identify" / "erase".
     std::string FlashFileName;
+    // "64 SW mode" as it stood when the run was made: the two-stage upgrade (a backup ignores
+    // it).
+    bool SwMode = false;
 };
 
 // The longest file name a run takes; a longer one is refused before anything is sent.

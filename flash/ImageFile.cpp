@@ -25,7 +25,7 @@ bool ImageFile::Open(const std::string& name) {
     if (fd < 0) {
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return false;
@@ -35,7 +35,7 @@ bool ImageFile::Open(const std::string& name) {
 }
 
 std::uint64_t ImageFile::Size() const {
-    struct stat st{};
+    struct stat st {};
     if (fd_ < 0 || fstat(fd_, &st) != 0) {
         return 0;
     }
@@ -45,7 +45,8 @@ std::uint64_t ImageFile::Size() const {
 long ImageFile::Read(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) const {
     std::size_t done = 0;
     while (fd_ >= 0 && done < count) {
-        const ssize_t n = pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n == 0) {

@@ -29,8 +29,8 @@ void FlashLink::StartBurstWrite() {
 }
 
 void FlashLink::PollByte() {
-    if (port_.CountRX() > 0) {
-        port_.ReadByte(FData);
+    // A byte that could not be taken after all (the device went away meanwhile) is no answer.
+    if (port_.CountRX() > 0 && port_.ReadByte(FData)) {
         FWaiting = false;
     }
 }
@@ -170,14 +170,17 @@ bool FlashLink::ProgramBlock(std::uint32_t address, std::span<const std::uint8_t
 
 bool FlashLink::CheckBlock(std::uint32_t address, std::span<const std::uint8_t> block) {
     const unsigned length = FBlockSize;
+    FEchoesLeft = length;
     // The first echo is whatever lies below the block.
     if (!WaitByte()) {
         return false;
     }
+    --FEchoesLeft;
     for (unsigned j = 0; j + 1 < length; ++j) {
         if (Cancelled() || !WaitByte()) {
             return false;
         }
+        --FEchoesLeft;
         if (FVerify && FData != block[j]) {
             return false;
         }
@@ -186,6 +189,16 @@ bool FlashLink::CheckBlock(std::uint32_t address, std::span<const std::uint8_t> 
         return false;
     }
     return !FVerify || FData == block[length - 1];
+}
+
+bool FlashLink::DrainEchoes() {
+    while (FEchoesLeft > 0) {
+        if (!WaitByte()) {
+            return false;
+        }
+        --FEchoesLeft;
+    }
+    return true;
 }
 
 bool FlashLink::ReadBackBlock(std::uint32_t address, std::span<const std::uint8_t> block) {

@@ -75,8 +75,11 @@ public:
     // four bus cycles per byte.
     bool ProgramBlock(std::uint32_t address, std::span<const std::uint8_t> block);
     // Takes the echoes of a burst and reads the block's last byte back; compares only with
-    // FVerify set, and stops at the first mismatch.
+    // FVerify set, and stops at the first mismatch, the echoes behind it left queued.
     bool CheckBlock(std::uint32_t address, std::span<const std::uint8_t> block);
+    // Takes the echoes a failed CheckBlock left, so that a new try reads its own echoes and
+    // not those of the last one. False when the run stopped first.
+    bool DrainEchoes();
     // Reads the block back by a burst read and compares it whole: the check of a block
     // programmed under Direct Control.
     bool ReadBackBlock(std::uint32_t address, std::span<const std::uint8_t> block);
@@ -90,6 +93,7 @@ public:
     std::uint16_t FBlockSize = 0;
     std::array<std::uint8_t, kFlashBlockSize> FReadBuf{};
     std::uint16_t FBlockSum = 0;
+    unsigned FEchoesLeft = 0;  // echoes of the last burst that CheckBlock did not take
 
 private:
     void SendTx(const std::uint8_t* bytes, unsigned count);

@@ -61,8 +61,7 @@ private:
     void Pause() { std::this_thread::sleep_for(timings_.erasePause); }
     bool ProgramImage();
     // One block with its tries; false when the run ended on it.
-    bool ProgramOneBlock(std::uint32_t a, std::span<const std::uint8_t> block,
-                         std::uint16_t& sum);
+    bool ProgramOneBlock(std::uint32_t a, std::span<const std::uint8_t> block, std::uint16_t& sum);
 
     const FlashParams& params_;
     const std::atomic<bool>& terminate_;
@@ -102,8 +101,7 @@ void Upgrade::Run() {
         }
         return;
     }
-    const std::uint32_t S =
-        FlashChipTable[static_cast<std::size_t>(session_.FlashChipIndex)].Size;
+    const std::uint32_t S = FlashChipTable[static_cast<std::size_t>(session_.FlashChipIndex)].Size;
     const std::uint32_t P = S - 256;
     if (params_.CppmKey != 0) {
         // The key page itself is not built yet: nothing is read, erased or written.
@@ -212,7 +210,8 @@ bool Upgrade::ProgramImage() {
                 return false;
             }
             a += kFlashBlockSize;
-            const std::uint32_t percent = a * 100u / static_cast<std::uint32_t>(chunk.FFileSize + 1);
+            const std::uint32_t percent =
+                a * 100u / static_cast<std::uint32_t>(chunk.FFileSize + 1);
             log_.ReportProgress(static_cast<std::uint16_t>(std::min<std::uint32_t>(percent, 99)));
             total = static_cast<std::uint16_t>(total + sum);
         }
@@ -247,6 +246,9 @@ bool Upgrade::ProgramOneBlock(std::uint32_t a, std::span<const std::uint8_t> blo
             good = !link_.FVerify || link_.ReadBackBlock(a, block);
         } else {
             good = link_.CheckBlock(a, block);
+            if (!good) {
+                link_.DrainEchoes();
+            }
         }
         if (good) {
             return true;

@@ -77,7 +77,7 @@ TEST_F(Backup, LogLinesInOrder) {
     UseChip(Personality("SST39SF040"), Pattern(512 * K));
     DoBackup(dir.File("b.bin") + ";0:512");
     const std::vector<std::string> lines = {
-        "LOG: Start to backup", "LOG: Init OK", "LOG: Flash Type - SST(SST39SF040)",
+        "LOG: Start to backup", "LOG: Init OK",         "LOG: Flash Type - SST(SST39SF040)",
         "LOG: Reading....",     "LOG: Finished!(FF44)",
     };
     EXPECT_EQ(report.lines, lines);
@@ -111,7 +111,7 @@ TEST_F(Backup, CancelDuringIdentificationEndsBeforeTheFirstBlock) {
     DoBackup(dir.File("b.bin"));
     EXPECT_EQ(report.lines.back(), "ERR: terminate upgrade/backup flash!");
     EXPECT_EQ(report.progress, std::vector<std::uint16_t>{0});
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(stat(dir.File("b.bin.part").c_str(), &st), 0) << "the file is created";
     EXPECT_EQ(st.st_size, 0);
     EXPECT_NE(stat(dir.File("b.bin").c_str(), &st), 0);
@@ -135,7 +135,7 @@ TEST_F(Backup, APortThatGoesMidRunEndsWithOneLine) {
         EXPECT_EQ(line.find("Finished"), std::string::npos);
     }
     EXPECT_EQ(errors, 1);
-    struct stat st{};
+    struct stat st {};
     EXPECT_NE(stat(dir.File("b.bin").c_str(), &st), 0) << "nothing passes for a backup";
 }
 
@@ -143,9 +143,9 @@ TEST_F(Backup, APortGoneBeforeTheRunEndsAfterIdentification) {
     UseChip(Personality("SST39SF040"));
     port->Unplug();
     DoBackup(dir.File("b.bin"));
-    EXPECT_EQ(report.lines, (std::vector<std::string>{
-                                "LOG: Start to backup", "LOG: Init OK",
-                                "ERR: serial port lost! (/dev/sim: read: hang-up)"}));
+    EXPECT_EQ(report.lines,
+              (std::vector<std::string>{"LOG: Start to backup", "LOG: Init OK",
+                                        "ERR: serial port lost! (/dev/sim: read: hang-up)"}));
 }
 
 TEST_F(Backup, OutputThatCannotBeAFileFailsWithCodeOne) {
@@ -177,7 +177,7 @@ TEST_F(Backup, AFullDiskIsOneFailureLine) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(report.lines.back(), "ERR: fail to write output file!");
     EXPECT_EQ(report.progress, (std::vector<std::uint16_t>{0, 0, 0, 0})) << "three blocks went";
-    struct stat st{};
+    struct stat st {};
     EXPECT_NE(stat(dir.File("f.bin").c_str(), &st), 0);
 }
 

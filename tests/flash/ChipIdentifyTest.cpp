@@ -44,9 +44,9 @@ TEST_F(Identify, EachChipByItsMethod) {
         {"Am29F040B", false, 151, 0x55, 2, false},
         {"unlisted", false, 151, 0x55, 2, false},
         // Direct Control: bus-cycle methods only
-        {"", true, 78, 0x55, 2, true},                  // method 2, narrow
-        {"Am29LV160DB", true, 141, 0x55, 6, true},      // method 3, wide
-        {"SST39SF040", true, 151, 0x55, 2, false},      // no bus-cycle method reaches it
+        {"", true, 78, 0x55, 2, true},              // method 2, narrow
+        {"Am29LV160DB", true, 141, 0x55, 6, true},  // method 3, wide
+        {"SST39SF040", true, 151, 0x55, 2, false},  // no bus-cycle method reaches it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chip) + (c.direct ? " direct" : ""));
@@ -66,10 +66,10 @@ TEST_F(Identify, BeginsWithTheResetThenTheNarrowLinkThenTheIdCommand) {
     UseChip(Personality("SST39SF040"));
     Run(false);
     const std::vector<Bytes> begin = {
-        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0xF0},  // reset at 0x5555
-        {},                                                      // flush
-        {0x00, 0x10}, {0x20, 0x02}, {0x2A, 0x0B},                // narrow link
-        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0x90},  // id command
+        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0xF0},          // reset at 0x5555
+        {},                                                              // flush
+        {0x00, 0x10}, {0x20, 0x02}, {0x2A, 0x0B},                        // narrow link
+        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0x90},          // id command
         {0x21, 0x00}, {0x22, 0x00}, {0x23, 0x00}, {0x25, 0x00}, {0xA4},  // read of 0
     };
     const auto& sends = port->Sends();
@@ -81,9 +81,8 @@ TEST_F(Identify, DirectControlReturnsToReadModeByBusCycles) {
     UseChip(Am29F080B());
     Run(true);
     const std::vector<Bytes> end = {
-        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x29, 0xAA},
-        {0x21, 0xAA}, {0x22, 0x2A}, {0x23, 0x00}, {0x29, 0x55},
-        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x29, 0xF0},
+        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x29, 0xAA}, {0x21, 0xAA}, {0x22, 0x2A},
+        {0x23, 0x00}, {0x29, 0x55}, {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x29, 0xF0},
     };
     const auto& sends = port->Sends();
     EXPECT_EQ(std::vector<Bytes>(sends.end() - 12, sends.end()), end);
@@ -97,9 +96,8 @@ TEST_F(Identify, AnUnknownChipGetsTheResetAt5555Twice) {
     UseChip(Personality("unlisted"));
     Run(false);
     const std::vector<Bytes> end = {
-        {},           {0x00, 0x10}, {0x20, 0x02}, {0x2A, 0x0B},
-        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0xF0},
-        {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0xF0},
+        {},           {0x00, 0x10}, {0x20, 0x02}, {0x2A, 0x0B}, {0x21, 0x55}, {0x22, 0x55},
+        {0x23, 0x00}, {0x28, 0xF0}, {0x21, 0x55}, {0x22, 0x55}, {0x23, 0x00}, {0x28, 0xF0},
     };
     const auto& sends = port->Sends();
     EXPECT_EQ(std::vector<Bytes>(sends.end() - 12, sends.end()), end);

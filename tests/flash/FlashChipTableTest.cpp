@@ -25,8 +25,8 @@ TEST(FlashChipTable, SizeCountsAndNameLengths) {
     for (int row = 0; row < 151; ++row) {
         ++sizes[FlashChipTable[row].Size];
     }
-    const std::map<std::uint32_t, int> expected = {
-        {2 * MB, 65}, {1 * MB, 56}, {512 * KB, 3}, {256 * KB, 12}, {128 * KB, 11}, {64 * KB, 4}};
+    const std::map<std::uint32_t, int> expected = {{2 * MB, 65},   {1 * MB, 56},   {512 * KB, 3},
+                                                   {256 * KB, 12}, {128 * KB, 11}, {64 * KB, 4}};
     EXPECT_EQ(sizes, expected);
     for (const auto& chip : FlashChipTable) {
         EXPECT_LE(chip.Name.size(), 39u) << chip.Name;

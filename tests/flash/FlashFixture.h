@@ -21,8 +21,17 @@ namespace vindle::test {
 // AMD Am29F080B, 8 Mbit x8 at 5 V: ids 01 D5, unlocks at 555/2AA decoded on A10-A0, so the
 // cycles at 5555, 2AAA and 0AAA reach it as well.
 inline sim::FlashPersonality Am29F080B() {
-    return {"Am29F080B",  1024 * 1024, {0x01, 0xD5, 0x00, 0x00}, 0x555, 0x2AA, 0x7FF,
-            sim::BusSetupNeed::Either, {2, 20}, {4, 0}, sim::FlashFault::None, "test part"};
+    return {"Am29F080B",
+            1024 * 1024,
+            {0x01, 0xD5, 0x00, 0x00},
+            0x555,
+            0x2AA,
+            0x7FF,
+            sim::BusSetupNeed::Either,
+            {2, 20},
+            {4, 0},
+            sim::FlashFault::None,
+            "test part"};
 }
 
 inline const sim::FlashPersonality& Personality(const char* name) {

@@ -13,11 +13,16 @@ namespace {
 
 TEST(FlashErrors, TextsByCode) {
     const std::pair<int, const char*> texts[] = {
-        {1, "fail to open output file!"},    {2, "fail to open input file!"},
-        {3, "fail to write output file!"},   {4, "fail to read input file!"},
-        {7, "fail to write flash!"},         {8, "fail to erase flash!"},
-        {9, "verify flash failed!"},         {10, "fail to allocate memory!"},
-        {11, "fail to identify the flash type!"}, {13, "terminate upgrade/backup flash!"},
+        {1, "fail to open output file!"},
+        {2, "fail to open input file!"},
+        {3, "fail to write output file!"},
+        {4, "fail to read input file!"},
+        {7, "fail to write flash!"},
+        {8, "fail to erase flash!"},
+        {9, "verify flash failed!"},
+        {10, "fail to allocate memory!"},
+        {11, "fail to identify the flash type!"},
+        {13, "terminate upgrade/backup flash!"},
     };
     for (const auto& [code, text] : texts) {
         EXPECT_EQ(FlashErrorText(code, false), text) << code;
@@ -84,6 +89,18 @@ TEST(FlashFileName, AtMost255Characters) {
     EXPECT_TRUE(FlashFileNameFits(std::string(255, 'a')));
     EXPECT_FALSE(FlashFileNameFits(std::string(256, 'a')));
     EXPECT_TRUE(FlashFileNameFits(""));
+}
+
+}  // namespace
+}  // namespace vindle
+
+namespace vindle {
+namespace {
+
+TEST(FlashTimings, TheProgramWaitsFiveSecondsAfterAnEraseCommand) {
+    const FlashTimings timings;
+    EXPECT_EQ(timings.eraseSettle, std::chrono::milliseconds(5000));
+    EXPECT_EQ(timings.erasePause, std::chrono::milliseconds(100));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(LinkPrimitives, ReadBlockLoadsTheAddressItself) {
     ASSERT_TRUE(link->ReadBlock(0x1234));
-    const std::vector<Bytes> sends = {{0x21, 0x34}, {0x22, 0x12}, {0x23, 0x00}, {0x25, 0xFF},
-                                      {0xA4}};
+    const std::vector<Bytes> sends = {
+        {0x21, 0x34}, {0x22, 0x12}, {0x23, 0x00}, {0x25, 0xFF}, {0xA4}};
     EXPECT_EQ(port->Sends(), sends);
     EXPECT_EQ(link->FReadBuf[0], 0x99);    // flash byte 0x1234
     EXPECT_EQ(link->FReadBuf[255], 0xAB);  // flash byte 0x1333
@@ -77,8 +77,8 @@ TEST_F(LinkPrimitives, ProgramBlockAt64KLoadsFFFF00) {
     EXPECT_EQ(Flash(0x10000, 256), Pattern(256));
     // The check took the echoes, then read back the block's last byte.
     const std::vector<Bytes> tail(sends.end() - 5, sends.end());
-    EXPECT_EQ(tail, (std::vector<Bytes>{{0x21, 0xFF}, {0x22, 0x00}, {0x23, 0x01}, {0x25, 0x00},
-                                        {0xA4}}));
+    EXPECT_EQ(tail,
+              (std::vector<Bytes>{{0x21, 0xFF}, {0x22, 0x00}, {0x23, 0x01}, {0x25, 0x00}, {0xA4}}));
 }
 
 TEST_F(LinkPrimitives, EchoCheckWithVerifyOn) {
@@ -94,6 +94,10 @@ TEST_F(LinkPrimitives, EchoCheckWithVerifyOn) {
     link->ProgramBlock(0x100, data);
     EXPECT_FALSE(link->CheckBlock(0x100, data));
     EXPECT_EQ(port->Waiting(), 254u) << "the echoes behind the mismatch stay queued";
+    EXPECT_EQ(link->FEchoesLeft, 254u);
+    EXPECT_TRUE(link->DrainEchoes());
+    EXPECT_EQ(port->Waiting(), 0u);
+    EXPECT_EQ(link->FEchoesLeft, 0u);
 }
 
 TEST_F(LinkPrimitives, EchoCheckWithVerifyOffComparesNothing) {
@@ -107,8 +111,8 @@ TEST_F(LinkPrimitives, EchoCheckWithVerifyOffComparesNothing) {
     EXPECT_TRUE(link->CheckBlock(0x200, data));
     EXPECT_EQ(port->Waiting(), 0u) << "all 256 echoes and the read-back were taken";
     const std::vector<Bytes> readBack(port->Sends().begin() + before, port->Sends().end());
-    EXPECT_EQ(readBack, (std::vector<Bytes>{{0x21, 0xFF}, {0x22, 0x02}, {0x23, 0x00},
-                                            {0x25, 0x00}, {0xA4}}));
+    EXPECT_EQ(readBack,
+              (std::vector<Bytes>{{0x21, 0xFF}, {0x22, 0x02}, {0x23, 0x00}, {0x25, 0x00}, {0xA4}}));
 }
 
 TEST(LinkToggle, AgreeingBit6EndsTheWaitWhateverTheOtherBits) {
@@ -118,8 +122,8 @@ TEST(LinkToggle, AgreeingBit6EndsTheWaitWhateverTheOtherBits) {
     FlashLink link(port, terminate);
     EXPECT_TRUE(link.WaitToggle());
     EXPECT_EQ(agree.count, 2);
-    const std::vector<Bytes> oneRead = {{0x21, 0x00}, {0x22, 0x00}, {0x23, 0x00}, {0x25, 0x00},
-                                        {0xA4}};
+    const std::vector<Bytes> oneRead = {
+        {0x21, 0x00}, {0x22, 0x00}, {0x23, 0x00}, {0x25, 0x00}, {0xA4}};
     std::vector<Bytes> twoReads = oneRead;
     twoReads.insert(twoReads.end(), oneRead.begin(), oneRead.end());
     EXPECT_EQ(port.Sends(), twoReads);
@@ -171,6 +175,34 @@ TEST_F(LinkPrimitives, APortThatGoesEndsEveryWait) {
     EXPECT_FALSE(link->WaitToggle());
     EXPECT_FALSE(link->ReadBlock(0));
     EXPECT_FALSE(terminate.load());
+}
+
+// A device that goes away between the count and the read: the count said one byte, the read
+// found none.
+class VanishingPort final : public FlashPort {
+public:
+    unsigned SendData(const void*, unsigned count) override { return gone_ ? 0 : count; }
+    int CountRX() override { return gone_ ? 0 : 1; }
+    bool ReadByte(std::uint8_t&) override {
+        gone_ = true;
+        return false;
+    }
+    unsigned ReadData(void*, unsigned) override { return 0; }
+    void FlushBuffers() override {}
+    bool Gone() const override { return gone_; }
+    std::string GoneReason() const override { return "gone"; }
+
+private:
+    bool gone_ = false;
+};
+
+TEST(LinkVanishing, AByteThatCouldNotBeTakenIsNoAnswer) {
+    std::atomic<bool> terminate{false};
+    VanishingPort port;
+    FlashLink link(port, terminate);
+    link.FData = 0x5A;
+    EXPECT_FALSE(link.ReadFlashByte(0));
+    EXPECT_EQ(link.FData, 0x5A);
 }
 
 TEST_F(LinkPrimitives, DirectControlProgramsByBusCycles) {

@@ -75,8 +75,9 @@ TEST_F(UpgradeStop, ImagesThatCannotBeUsedLeaveTheFlashAsItWas) {
         {"fifo", "ERR: fail to open input file!"},
         {"adir", "ERR: fail to open input file!"},
         {"empty.bin", "ERR: fail to read input file!"},
-        {"beyond.bin", "ERR: image has data at 524288, beyond the chip's 524288 bytes; "
-                       "nothing erased!"},
+        {"beyond.bin",
+         "ERR: image has data at 524288, beyond the chip's 524288 bytes; "
+         "nothing erased!"},
         {"huge.bin", "ERR: image larger than the 16 MB the link can address, nothing erased!"},
     };
     for (const Case& c : cases) {
@@ -143,9 +144,8 @@ TEST_F(UpgradeStop, CancelDuringTheEraseLogsEachCallAndErasesNothing) {
         }
     };
     DoUpgrade(image);
-    EXPECT_EQ(report.lines,
-              Head({"LOG:Check & Backup...", "LOG: Erasing....", "LOG: Erasing....",
-                    "LOG: Erasing....", "ERR: terminate upgrade/backup flash!"}));
+    EXPECT_EQ(report.lines, Head({"LOG:Check & Backup...", "LOG: Erasing....", "LOG: Erasing....",
+                                  "LOG: Erasing....", "ERR: terminate upgrade/backup flash!"}));
     EXPECT_EQ(port->CountCommands(sim::LinkCommand::Kind::ChipErase), 0);
     EXPECT_EQ(chip->EraseCommands(), 0u);
 }
@@ -190,9 +190,10 @@ TEST_F(UpgradeStop, CancelWhileAnEchoIsAwaited) {
     };
     port->onIdle = [&] { terminate = true; };
     DoUpgrade(name);
-    const std::vector<std::string> tail = {"process 1", "process 2", "process 3", "process 4",
-                                           "process 5", "ERR: terminate upgrade/backup flash!",
-                                           "Fail Addr : 256", "retry 5"};
+    const std::vector<std::string> tail = {
+        "process 1",       "process 2", "process 3",
+        "process 4",       "process 5", "ERR: terminate upgrade/backup flash!",
+        "Fail Addr : 256", "retry 5"};
     ASSERT_GE(report.lines.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(report.lines.end() - 8, report.lines.end()), tail);
 }

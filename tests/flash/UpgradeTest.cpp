@@ -27,8 +27,9 @@ protected:
     }
     // The lines, the time in the begin and end lines replaced by <time> once its form checks.
     std::vector<std::string> Lines() const {
-        static const std::regex time("(LOG: (begin|end) : )[A-Z][a-z]{2} [A-Z][a-z]{2} "
-                                     "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+        static const std::regex time(
+            "(LOG: (begin|end) : )[A-Z][a-z]{2} [A-Z][a-z]{2} "
+            "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
         std::vector<std::string> lines;
         for (const std::string& line : report.lines) {
             lines.push_back(std::regex_replace(line, time, "$1<time>"));
@@ -63,8 +64,9 @@ protected:
 };
 
 const std::vector<std::string> kSstHead = {
-    "LOG: Start to upgrade", "LOG: Flash Type - SST(SST39SF040)", "LOG:Check & Backup...",
-    "LOG: Erasing....",      "LOG:Restore...",                    "LOG: Updating....",
+    "LOG: Start to upgrade", "LOG: Flash Type - SST(SST39SF040)",
+    "LOG:Check & Backup...", "LOG: Erasing....",
+    "LOG:Restore...",        "LOG: Updating....",
     "LOG: begin : <time>",
 };
 
@@ -173,6 +175,24 @@ TEST_F(Upgrade, ACppmKeyRunFailsCleanlyWithoutTouchingTheFlash) {
     ExpectNothingErased(old);
 }
 
+TEST_F(Upgrade, TheTwoStageModeWithoutABuiltInLoaderErasesNothing) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    FlashParams params = Params(WriteImage(Image(1000)), kFlashModeUpgrade);
+    params.SwMode = true;
+    RunFlash(params, *port, report, terminate, session, timings, {});
+    EXPECT_EQ(report.lines, (std::vector<std::string>{
+                                "ERR: this program carries no loader for the two-stage upgrade; "
+                                "nothing erased!"}));
+    ExpectNothingErased(old);
+    // A backup ignores the mode.
+    report = {};
+    params = Params(dir.File("b.bin") + ";0:256", kFlashModeBackup);
+    params.SwMode = true;
+    RunFlash(params, *port, report, terminate, session, timings);
+    EXPECT_EQ(report.lines.back().rfind("LOG: Finished!(", 0), 0u);
+}
+
 TEST_F(Upgrade, EraseThatWorksOnlyAtTheSecondCallKeepsTheWideBus) {
     UseChip(Personality("Am29F010"), Pattern(128 * K));
     UseFilter<EraseOnlyWide>();
@@ -209,10 +229,23 @@ TEST_F(Upgrade, ABlockThatFailsSixTimes) {
     UseFilter<StuckCell>(0x1010u, std::uint8_t{0x01});
     DoUpgrade(WriteImage(image));
     EXPECT_EQ(LinesFromBegin(),
-              (std::vector<std::string>{"LOG: begin : <time>", "process 1", "process 2",
-                                        "process 3", "process 4", "process 5",
-                                        "ERR: verify flash failed!", "Fail Addr : 4096",
-                                        "retry 5"}));
+              (std::vector<std::string>{
+                  "LOG: begin : <time>", "process 1", "process 2", "process 3", "process 4",
+                  "process 5", "ERR: verify flash failed!", "Fail Addr : 4096", "retry 5"}));
+}
+
+TEST_F(Upgrade, AnEchoGarbledOnTheLineIsMendedByTheNextTry) {
+    UseChip(Personality("SST39SF040"), Pattern(512 * K));
+    const Bytes image = Image(1024);
+    report.onLine = [&](const std::string& line) {
+        if (line.rfind("LOG: begin : ", 0) == 0) {
+            port->CorruptAnswer(257 + 40, 0x10);  // an echo of block 1
+        }
+    };
+    DoUpgrade(WriteImage(image));
+    EXPECT_EQ(LinesFromBegin(), (std::vector<std::string>{"LOG: begin : <time>", "process 1",
+                                                          "LOG: end : <time>", "Finished!(FE3F)"}));
+    EXPECT_EQ(Flash(0, 1024), image);
 }
 
 TEST_F(Upgrade, DirectControlWithVerifyOffProgramsByBusCyclesAlone) {
@@ -265,10 +298,9 @@ TEST_F(Upgrade, DirectControlWithVerifyOnRetriesABadBlockSixTimes) {
     image[0x210] = 0x00;
     DoUpgrade(WriteImage(image));
     EXPECT_EQ(LinesFromBegin(),
-              (std::vector<std::string>{"LOG: begin : <time>", "process 1", "process 2",
-                                        "process 3", "process 4", "process 5",
-                                        "ERR: verify flash failed!", "Fail Addr : 512",
-                                        "retry 5"}));
+              (std::vector<std::string>{
+                  "LOG: begin : <time>", "process 1", "process 2", "process 3", "process 4",
+                  "process 5", "ERR: verify flash failed!", "Fail Addr : 512", "retry 5"}));
 }
 
 }  // namespace
