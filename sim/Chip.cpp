@@ -18,6 +18,24 @@ Chip::Chip(FlashBus* flash) : flash_(FlashOrOwn(flash, ownFlash_)) {}
 
 void Chip::Receive(std::span<const std::uint8_t> bytes, ChipOutput& out) {
     link_.Receive(bytes, out);
+    // The loader sees a change of link register 0x00 only when it runs.
+    if (loaderRunning_) {
+        loader_.Run(out);
+    }
+}
+
+void Chip::RunLoader(ChipOutput& out) {
+    if (loaderRunning_) {
+        loader_.Run(out);
+    }
+}
+
+void Chip::Cpu8032::MonitorByte(std::uint8_t byte, ChipOutput& out) {
+    if (chip_.loaderRunning_) {
+        chip_.loader_.MonitorByte(byte, out);
+    } else {
+        chip_.monitor_.MonitorByte(byte, out);
+    }
 }
 
 std::vector<std::uint8_t> Chip::Receive(std::span<const std::uint8_t> bytes) {
@@ -27,7 +45,8 @@ std::vector<std::uint8_t> Chip::Receive(std::span<const std::uint8_t> bytes) {
 }
 
 bool Chip::PrintAllowed() const {
-    return !monitor_.OutputStopped() && link_.Register(link::kMode) == link::kReplyMode;
+    return !loaderRunning_ && !monitor_.OutputStopped() &&
+           link_.Register(link::kMode) == link::kReplyMode;
 }
 
 void Chip::Restart() {
@@ -36,6 +55,7 @@ void Chip::Restart() {
     memory_.Reset();
     print_.Clear();
     flash_.PowerCycle();
+    loaderRunning_ = loader_.Restart();
 }
 
 }  // namespace vindle::sim

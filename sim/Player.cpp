@@ -264,6 +264,10 @@ void Player::Impl::ProcessInput(Clock::time_point now) {
         chip.Receive(std::span(&b.byte, 1), out);
     }
     flushGarbled();
+    // A loader with work left gets its next slice even when nothing arrived.
+    if (chip.Loader().Busy()) {
+        chip.RunLoader(out);
+    }
     for (const LinkCommand& c : out.commands) {
         malformed += c.kind == LinkCommand::Kind::MonitorMalformed;
     }
@@ -357,6 +361,9 @@ Clock::time_point Player::Impl::NextEvent(Clock::time_point now) const {
     }
     if (hungUp) {
         next = std::min(next, now + kHangUpRecheck);
+    }
+    if (chip.Loader().Busy()) {
+        next = now;
     }
     return next;
 }
