@@ -28,25 +28,29 @@ struct Case {
     std::uint8_t pattern;
     std::uint8_t busSetup;
     bool directAfter;
+    // Id commands sent until the chip answered: which step found it. Chip-driven tries are
+    // 0x5555 narrow, wide, 0xAAAA narrow, wide; bus-cycle methods 2, 3, 4, each narrow, wide.
+    int chipDriven;
+    int busCycles;
 };
 
 TEST_F(Identify, EachChipByItsMethod) {
     const Case cases[] = {
         // chip-driven id command at 0x5555, narrow
-        {"SST39SF040", false, 9, 0x55, 2, false},
-        {"Am29F010", false, 0, 0x55, 2, false},
-        {"", false, 78, 0x55, 2, false},
+        {"SST39SF040", false, 9, 0x55, 2, false, 1, 0},
+        {"Am29F010", false, 0, 0x55, 2, false, 1, 0},
+        {"", false, 78, 0x55, 2, false, 1, 0},
         // x16 parts in byte mode: 0xAAAA wide, found by the id at offset 2
-        {"Am29LV160DB", false, 141, 0xAA, 6, false},
-        {"MX29LV160DT", false, 119, 0xAA, 6, false},
+        {"Am29LV160DB", false, 141, 0xAA, 6, false, 4, 0},
+        {"MX29LV160DT", false, 119, 0xAA, 6, false, 4, 0},
         // not listed: the defaults
-        {"SST39SF010A", false, 151, 0x55, 2, false},
-        {"Am29F040B", false, 151, 0x55, 2, false},
-        {"unlisted", false, 151, 0x55, 2, false},
+        {"SST39SF010A", false, 151, 0x55, 2, false, 4, 6},
+        {"Am29F040B", false, 151, 0x55, 2, false, 4, 6},
+        {"unlisted", false, 151, 0x55, 2, false, 4, 6},
         // Direct Control: bus-cycle methods only
-        {"", true, 78, 0x55, 2, true},              // method 2, narrow
-        {"Am29LV160DB", true, 141, 0x55, 6, true},  // method 3, wide
-        {"SST39SF040", true, 151, 0x55, 2, false},  // no bus-cycle method reaches it
+        {"", true, 78, 0x55, 2, true, 0, 1},              // method 2, narrow
+        {"Am29LV160DB", true, 141, 0x55, 6, true, 0, 4},  // method 3, wide
+        {"SST39SF040", true, 151, 0x55, 2, false, 0, 6},  // no bus-cycle method reaches it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chip) + (c.direct ? " direct" : ""));
@@ -59,6 +63,13 @@ TEST_F(Identify, EachChipByItsMethod) {
         EXPECT_EQ(link->FDirect, c.directAfter);
         EXPECT_EQ(session.FlashChipIndex, c.row == 151 ? 33 : c.row) << "kept when not found";
         EXPECT_EQ(chip->CurrentMode(), sim::FlashChip::Mode::ReadArray) << "back in read mode";
+        int chipDriven = 0, busCycles = 0;
+        for (const Bytes& send : port->Sends()) {
+            chipDriven += send == Bytes{0x28, 0x90};
+            busCycles += send == Bytes{0x29, 0x90};
+        }
+        EXPECT_EQ(chipDriven, c.chipDriven);
+        EXPECT_EQ(busCycles, c.busCycles);
     }
 }
 

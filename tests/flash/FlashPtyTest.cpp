@@ -121,5 +121,13 @@ TEST_F(FlashPty, AnUnpluggedAdapterEndsTheBackupWithOneLine) {
     EXPECT_FALSE(terminate.load());
 }
 
+TEST_F(FlashPty, APortThatNeverOpenedEndsTheRunAtOnce) {
+    Start("SST39SF040", Pattern(512 * K));
+    driver->Disconnect();
+    Run("identify", kFlashModeUpgrade);
+    EXPECT_EQ(report.lines,
+              (std::vector<std::string>{"LOG: Start to upgrade", "ERR: serial port lost!"}));
+}
+
 }  // namespace
 }  // namespace vindle::test

@@ -175,6 +175,28 @@ TEST_F(Upgrade, ACppmKeyRunFailsCleanlyWithoutTouchingTheFlash) {
     ExpectNothingErased(old);
 }
 
+TEST_F(Upgrade, TheLastPageOfAnUnknownChipFollowsTheChipRecognisedLast) {
+    const auto pageReadAt = [&](const std::string& address) {
+        return port->CountCommands(sim::LinkCommand::Kind::BurstRead,
+                                   "burst read 256 bytes at " + address);
+    };
+    // Nothing recognised since the program started: the first row's 128 KB.
+    UseChip(Personality("Am29F040B"), Pattern(512 * K));
+    DoUpgrade(WriteImage(Image(300)));
+    EXPECT_EQ(pageReadAt("0x01FF00"), 1);
+    EXPECT_EQ(session.FlashChipIndex, 0);
+    // After a 512 KB chip was recognised, its size.
+    UseChip(Personality("SST39SF040"), Pattern(512 * K));
+    DoUpgrade("identify");
+    EXPECT_EQ(session.FlashChipIndex, 9);
+    UseChip(Personality("unlisted"), Pattern(1024 * K));
+    report = {};
+    DoUpgrade(WriteImage(Image(300)));
+    EXPECT_EQ(report.lines[1], "LOG: Flash Type - Unknown Flash Memory");
+    EXPECT_EQ(pageReadAt("0x07FF00"), 1);
+    EXPECT_EQ(session.FlashChipIndex, 9);
+}
+
 TEST_F(Upgrade, TheTwoStageModeWithoutABuiltInLoaderErasesNothing) {
     const Bytes old = Pattern(512 * K);
     UseChip(Personality("SST39SF040"), old);
