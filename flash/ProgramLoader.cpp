@@ -123,6 +123,12 @@ bool ProgramLoader(const LoaderInstall& install, FlashLink& link, FlashLog& log,
             break;
     }
 
+    if (!install.keyPage && install.imageSize > chip.Size) {
+        log.FailWith("image of " + std::to_string(install.imageSize) +
+                     " bytes is larger than the chip's " + std::to_string(chip.Size) +
+                     "; nothing erased!");
+        return false;
+    }
     log.ReportProgress(0);
     const std::uint32_t P = chip.Size - 256;
     if (install.keyPage) {

@@ -121,6 +121,7 @@ bool TwoStage::CheckImage() {
     switch (vindle::CheckImage(image_, std::nullopt, terminate_).verdict) {
         case ImageVerdict::Ok:
         case ImageVerdict::DataBeyondChip:
+            install_.imageSize = image_.Size();
             return true;
         case ImageVerdict::Empty:
         case ImageVerdict::Unreadable:

@@ -266,6 +266,21 @@ TEST_F(TwoStageLoader, AnUnusableImageIsRefusedBeforeStage1) {
     }
 }
 
+TEST_F(TwoStageLoader, AnImageLargerThanTheChipIsRefusedBeforeTheErase) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    Run(WriteFile(Pattern(600 * K)));
+    EXPECT_EQ(LinesAfter("LOG: Flash Type - SST(SST39SF040)"),
+              (std::vector<std::string>{"ERR: image of 614400 bytes is larger than the chip's "
+                                        "524288; nothing erased!"}));
+    EXPECT_EQ(Flash(0, 512 * K), old);
+    EXPECT_TRUE(report.restartTexts.empty());
+    // Exactly the chip's size fits.
+    UseChip(Personality("SST39SF040"), old);
+    Run(WriteFile(Pattern(512 * K)));
+    EXPECT_EQ(Lines().back(), "7264Finish");
+}
+
 TEST_F(TwoStageLoader, WithoutALoaderNothingIsErased) {
     UseChip(Personality("SST39SF040"), Pattern(512 * K));
     loaderImage.clear();
