@@ -136,20 +136,16 @@ void TfLog::SetTransparentTicked(bool ticked) {
 }
 
 void TfLog::cbTranModeClick() {
-    TReceiver& rx = fMain->Rx;
     if (ui->cbTranMode->isChecked()) {
-        rx.FrameMode = 0;
-        rx.PendingRequest = rkNone;
+        fMain->Link().EnterTransparentMode();
         ui->eStr->show();
         ui->btnSend->show();
         return;
     }
-    rx.FrameMode = 1;
+    fMain->Link().LeaveTransparentMode();
     ui->eStr->hide();
     ui->btnSend->hide();
-    fMain->cCom.Tag = -2;
-    fMain->btnRstClick();
-    fMain->cCom.Tag = -1;
+    fMain->ResetLinkSilently();
 }
 
 void TfLog::btnSendClick() {
@@ -160,13 +156,13 @@ void TfLog::btnSendClick() {
 
 void TfLog::SendHexString(const QString& text) {
     for (const auto& list : SendBoxLists(ToLatin1(text))) {
-        LogTraffic(true, list.data(), list.size());
+        LogTraffic(Traffic::Sent, list.data(), list.size());
         fMain->SendRaw(list.data(), list.size());
     }
 }
 
-void TfLog::LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) {
-    WriteLog(FromLatin1(TrafficLine(sent, {bytes, count})));
+void TfLog::LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) {
+    WriteLog(FromLatin1(TrafficLine(direction, {bytes, count})));
 }
 
 void TfLog::ShowPrintMessage(const TReceiver& rx) {
@@ -185,18 +181,7 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
         return;
     }
     // The memo shows the stored print lines only, and the file receives all of them again.
-    TLogMemo& memo = *ui->meLog;
-    memo.Lines().BeginUpdate();
-    memo.Clear();
-    try {
-        for (std::string_view line : printLines_->ShownLines()) {
-            memo.AddLine(FromLatin1(line));
-        }
-    } catch (...) {
-        memo.Lines().EndUpdate();
-        throw;
-    }
-    memo.Lines().EndUpdate();
+    ui->meLog->ShowLatin1Lines(printLines_->ShownLines());
 }
 
 void TfLog::meLogStop() {

@@ -44,7 +44,7 @@ public:
     void SetTransparentTicked(bool ticked);
 
     // The main window's log operations.
-    void LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count);
+    void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count);
     void SendHexString(const QString& text);
     void ShowPrintMessage(const TReceiver& rx);
 

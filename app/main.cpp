@@ -268,6 +268,11 @@ void TfMain::btnRstClick() {
     ApplyMenuChecks();
 }
 
+void TfMain::ResetLinkSilently() {
+    link_.ResetSilently();
+    ApplyMenuChecks();
+}
+
 void TfMain::ShowPort(int port) {
     checkedPort_ = port;
     ui->cbCom->setCurrentIndex(port);
@@ -308,9 +313,9 @@ void TfMain::ReportLptPort() {
 
 void TfMain::Connected() {
     // A failed open during a user's rate change or reset left the poll timer off; the next
-    // successful open brings reading back. Not while a flash run has the main window locked:
-    // the port is then the worker's alone, and the run switches polling on when it ends.
-    if (pollStoppedByLinkState_ && ui->Panel1->isEnabled()) {
+    // successful open brings reading back. Not during a flash run: the port is then the
+    // worker's alone, and the run switches polling on when it ends.
+    if (pollStoppedByLinkState_ && !link_.FlashRunActive()) {
         pollStoppedByLinkState_ = false;
         tmPoll.start();
     }
@@ -318,13 +323,13 @@ void TfMain::Connected() {
 
 void TfMain::tmPollTimer() {
     tmPoll.stop();
-    if (cCom.Tag.load() == 0) {
+    if (link_.State() == LinkState::Applying) {
         pollStoppedByLinkState_ = true;
         return;
     }
     pollStoppedByLinkState_ = false;
     if (RxChunk) {
-        const unsigned n = cCom.ReadData(RxChunk->data(), kLinkBufferSize);
+        const unsigned n = link_.Read(RxChunk->data(), kLinkBufferSize);
         if (n > 0) {
             // A failing reply handler (a log file that cannot be written) is shown, and the
             // poll timer keeps running so that nothing further is lost.
@@ -373,9 +378,9 @@ void TfMain::ShowPrintMessage() {
     }
 }
 
-void TfMain::LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) {
+void TfMain::LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) {
     if (fLog != nullptr) {
-        fLog->LogTraffic(sent, bytes, count);
+        fLog->LogTraffic(direction, bytes, count);
     }
 }
 

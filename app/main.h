@@ -60,6 +60,12 @@ public:
     void btnRstClick();
 
     void SelectPort(std::uint8_t port);
+    PlayerLink& Link() { return link_; }
+    // "Reset" without its failure message, as switching transparent mode off does it.
+    void ResetLinkSilently();
+    // A flash run has the port (see PlayerLink): polling is not brought back until it ends.
+    void BeginFlashRun() { link_.BeginFlashRun(); }
+    void EndFlashRun() { link_.EndFlashRun(); }
     void ApplyBaudRate() { link_.ApplyBaudRate(); }
     void ResetReceiver() { link_.ResetReceiver(); }
     void SendPair(std::uint8_t first, std::uint8_t second) { link_.SendPair(first, second); }
@@ -77,7 +83,7 @@ public:
     void ShowReadValue() override;
     void ShowMonitorValue() override;
     void ShowPrintMessage() override;
-    void LogTraffic(bool sent, const std::uint8_t* bytes, std::size_t count) override;
+    void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) override;
 
     TCommPortDriver cCom;
     QTimer tmPoll;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FileIo.h"
+
 namespace vindle {
 
 class LogFile {
@@ -16,22 +18,25 @@ public:
     // Closes a file still open; what it held is written out, a failure is not reported.
     ~LogFile();
 
-    // Opens `fileName`: with `append` after the end of an existing file, otherwise created or
-    // emptied. Throws EInOutError with errno; a file already open is closed first.
-    void Open(const std::string& fileName, bool append);
+    // Opens `fileName`: Append after the end of an existing file, Truncate created or
+    // emptied. Throws EInOutError with errno (FileIo.h: a directory or FIFO is refused); a
+    // file already open is closed first.
+    void Open(const std::string& fileName, FileMode mode);
     // Buffers the line's bytes and CR LF; throws EInOutError when the buffer cannot be written.
     void WriteLine(std::string_view line);
+    // The same for each of `lines`, in one write when the buffer fills.
+    void WriteLines(const std::vector<std::string_view>& lines);
     // Writes out the buffer and closes the file; throws EInOutError. The file counts as closed
     // afterwards even when that fails.
     void Close();
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
 private:
     void WriteOut();  // the buffer to the file, throwing on failure
     [[noreturn]] void Fail(int errorCode) const;
 
-    int fd_ = -1;
+    FileHandle file_;
     std::string fileName_;
     std::vector<char> buffer_;
 };

@@ -21,6 +21,7 @@ void TLogLines::Clear() {
     lines_.clear();
     rebuild_ = true;
     removedFront_ = 0;
+    removedBack_ = 0;
     drawnEnd_ = 0;
     Notify();
 }
@@ -34,6 +35,19 @@ void TLogLines::DeleteFirst(int count) {
     // Lines never drawn need no removal from the view.
     const int drawnGone = std::min(count, drawnEnd_);
     removedFront_ += drawnGone;
+    drawnEnd_ -= drawnGone;
+    Notify();
+}
+
+void TLogLines::DeleteLast(int count) {
+    count = std::min(count, Count());
+    if (count <= 0) {
+        return;
+    }
+    const int firstGone = Count() - count;
+    lines_.erase(lines_.begin() + firstGone, lines_.end());
+    const int drawnGone = std::max(0, drawnEnd_ - firstGone);
+    removedBack_ += drawnGone;
     drawnEnd_ -= drawnGone;
     Notify();
 }
@@ -55,6 +69,7 @@ void TLogLines::EndUpdate() {
 void TLogLines::MarkDrawn() {
     rebuild_ = false;
     removedFront_ = 0;
+    removedBack_ = 0;
     drawnEnd_ = Count();
 }
 

@@ -25,6 +25,8 @@ public:
     void Clear();
     // Deletes the oldest `count` lines (all of them when there are fewer).
     void DeleteFirst(int count);
+    // Deletes the newest `count` lines (all of them when there are fewer).
+    void DeleteLast(int count);
     // When more than `maxLines` lines are held, deletes the oldest ones in one batch.
     void TrimTo(int maxLines);
 
@@ -33,9 +35,12 @@ public:
     bool Updating() const { return updating_ > 0; }
 
     // What the view must do to show the lines, since the last MarkDrawn.
-    bool Changed() const { return rebuild_ || removedFront_ > 0 || drawnEnd_ < Count(); }
+    bool Changed() const {
+        return rebuild_ || removedFront_ > 0 || removedBack_ > 0 || drawnEnd_ < Count();
+    }
     bool NeedsRebuild() const { return rebuild_ || drawnEnd_ == 0; }
     int RemovedFront() const { return removedFront_; }  // lines to take off the view's top
+    int RemovedBack() const { return removedBack_; }    // then lines to take off its end
     int DrawnEnd() const { return drawnEnd_; }          // lines from here on are new
     void MarkDrawn();
 
@@ -48,6 +53,7 @@ private:
     bool pendingNotice_ = false;
     bool rebuild_ = false;
     int removedFront_ = 0;
+    int removedBack_ = 0;
     int drawnEnd_ = 0;
 };
 

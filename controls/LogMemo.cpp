@@ -36,9 +36,13 @@ QString DisplayText(const QString& line) {
     return text;
 }
 
-QString Joined(const TLogLines& lines, int first) {
+// Lines `first` to `last` - 1, or to the end.
+QString Joined(const TLogLines& lines, int first, int last = -1) {
+    if (last < 0) {
+        last = lines.Count();
+    }
     QString text;
-    for (int i = first; i < lines.Count(); ++i) {
+    for (int i = first; i < last; ++i) {
         if (i > first) {
             text += u'\n';
         }
@@ -82,7 +86,8 @@ void TLogMemo::Start() {
         Stop();
     }
     if (!fileName_.isEmpty()) {
-        file_.Open(QFile::encodeName(fileName_).toStdString(), fileAppend_);
+        file_.Open(QFile::encodeName(fileName_).toStdString(),
+                   fileAppend_ ? FileMode::Append : FileMode::Truncate);
     }
     // An interval of 0 or less never fires, as with the timer this stands in for.
     trimTimer_->setInterval(std::max(checkTimeout_, 0));
@@ -104,6 +109,42 @@ void TLogMemo::AddLine(const QString& line) {
         const QByteArray bytes = line.toLatin1();
         file_.WriteLine(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+}
+
+void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
+    const auto same = [&](int memoIndex, std::size_t index) {
+        const std::string_view line = lines[index];
+        return lines_[memoIndex] ==
+               QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
+    };
+    const auto text = [&](std::size_t index) {
+        return QString::fromLatin1(lines[index].data(),
+                                   static_cast<qsizetype>(lines[index].size()));
+    };
+    const int count = lines_.Count();
+    const int wanted = static_cast<int>(lines.size());
+    // The run of the memo's lines that begins the new ones stays; the lines before and after
+    // it go. Usually the oldest lines have scrolled out and the newest changed. (After a trim
+    // the new lines begin with lines the memo no longer has: then all are drawn anew, which
+    // measured cheaper than putting hundreds of lines before the view's first.)
+    int shift = 0;
+    while (shift < count && (wanted == 0 || !same(shift, 0))) {
+        ++shift;
+    }
+    int kept = 0;
+    while (shift + kept < count && kept < wanted && same(shift + kept, kept)) {
+        ++kept;
+    }
+    lines_.BeginUpdate();
+    lines_.DeleteFirst(shift);
+    lines_.DeleteLast(lines_.Count() - kept);
+    for (int i = kept; i < wanted; ++i) {
+        lines_.Add(text(static_cast<std::size_t>(i)));
+    }
+    lines_.EndUpdate();
+    if (file_.IsOpen()) {
+        file_.WriteLines(lines);
     }
 }
 
@@ -142,6 +183,14 @@ void TLogMemo::Flush() {
             cursor.movePosition(QTextCursor::Start);
             cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
                                 lines_.RemovedFront());
+            cursor.removeSelectedText();
+        }
+        if (lines_.RemovedBack() > 0) {
+            // From the end of the last line kept to the end: the breaks and the lines gone.
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor,
+                                lines_.RemovedBack());
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
         if (lines_.DrawnEnd() < lines_.Count()) {

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
+#include <string_view>
+#include <vector>
 
 #include "LogFile.h"
 #include "LogLines.h"
@@ -55,6 +57,11 @@ public:
     // Adds the line to the memo and, while the file is open, to the file (Latin-1, CR LF).
     // Throws EInOutError when the file cannot be written; the line is shown all the same.
     void AddLine(const QString& line);
+
+    // Makes the memo show `lines` (Latin-1 text) and, while the file is open, writes every one
+    // of them to the file as AddLine does. Lines the memo already shows in the same order are
+    // kept, so the view only catches up on what differs. Throws EInOutError as AddLine does.
+    void ShowLatin1Lines(const std::vector<std::string_view>& lines);
 
     // The memo's own lines: what is added here is shown and trimmed but never written.
     TLogLines& Lines() { return lines_; }

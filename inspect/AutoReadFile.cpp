@@ -1,5 +1,8 @@
 #include "AutoReadFile.h"
 
+#include "Exceptions.h"
+#include "FileIo.h"
+
 namespace vindle {
 
 namespace {
@@ -49,8 +52,16 @@ AutoReadFile::~AutoReadFile() {
 bool AutoReadFile::Open() {
     if (file_ == nullptr) {
         // Binary append: every write lands at the end, and the line breaks are written as
-        // CR LF by the lines themselves.
-        file_ = std::fopen(path_.c_str(), "ab");
+        // CR LF by the lines themselves. A file that cannot be opened leaves the log closed.
+        try {
+            FileHandle file = FileHandle::Open(path_, FileMode::Append);
+            file_ = ::fdopen(file.Descriptor(), "ab");
+            if (file_ != nullptr) {
+                file.Release();
+            }
+        } catch (const EInOutError&) {
+            file_ = nullptr;
+        }
     }
     return file_ != nullptr;
 }
@@ -85,12 +96,12 @@ bool AutoReadFile::Clear() {
     if (file_ != nullptr) {
         std::fflush(file_);
     }
-    std::FILE* emptied = std::fopen(path_.c_str(), "wb");
-    if (emptied == nullptr) {
+    try {
+        FileHandle::Open(path_, FileMode::Truncate).Close();
+        return true;
+    } catch (const EInOutError&) {
         return false;
     }
-    std::fclose(emptied);
-    return true;
 }
 
 }  // namespace vindle

@@ -1,8 +1,7 @@
 #include "MapFile.h"
 
-#include <fstream>
-
 #include "Exceptions.h"
+#include "FileIo.h"
 #include "IntegerText.h"
 
 namespace vindle {
@@ -73,20 +72,11 @@ MapScan ScanMapFile(std::string_view content) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    try {
+        return ReadFileBytes(path);
+    } catch (const EInOutError&) {
         return std::nullopt;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return std::nullopt;
-    }
-    std::string content(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(content.data(), size)) {
-        return std::nullopt;
-    }
-    return content;
 }
 
 }  // namespace vindle

@@ -191,13 +191,14 @@ bool TfReg::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- single access ----
 
-void TfReg::SendRegisterCommand(bool write, std::uint8_t type, std::uint32_t address,
+void TfReg::SendRegisterCommand(RegisterAccess access, std::uint8_t type, std::uint32_t address,
                                 std::uint32_t data) {
     PacketOptions options;
     options.owlTanker = access_.OwlTanker();
     // The point in the address box chooses the dotted DRAM form for every caller.
     options.dotted = ui->eAddr->text().contains('.');
-    const auto packet = BuildCommandPacket(write, type, address, data, options);
+    const auto packet =
+        BuildCommandPacket(access == RegisterAccess::Write, type, address, data, options);
     if (!packet.empty()) {
         fMain->SendCommand(packet.data(), packet.size());
     }
@@ -228,12 +229,12 @@ void TfReg::ShowReadValue(const QString& text) {
     SetDataColour(Qt::red);
 }
 
-bool TfReg::CheckInput(bool addrOnly) {
+bool TfReg::CheckInput(InputCheck check) {
     if (ui->eAddr->text().isEmpty()) {
         Dialogs().ShowMessage(QStringLiteral("Please assign the address!"));
         return false;
     }
-    if (addrOnly) {
+    if (check == InputCheck::AddressOnly) {
         return true;
     }
     if (ui->eData->text().isEmpty()) {
@@ -254,7 +255,7 @@ void TfReg::LeaveTransparentMode() {
 }
 
 void TfReg::btnReadClick() {
-    if (!CheckInput(true)) {
+    if (!CheckInput(InputCheck::AddressOnly)) {
         return;
     }
     LeaveTransparentMode();
@@ -268,12 +269,13 @@ void TfReg::btnReadClick() {
         fMemDump->FDumpActive = false;
     }
     // No type selected is -1, which as a byte is 255: no packet, but the read is awaited.
-    SendRegisterCommand(false, static_cast<std::uint8_t>(index), request->address, 0);
+    SendRegisterCommand(RegisterAccess::Read, static_cast<std::uint8_t>(index), request->address,
+                        0);
     fMain->Rx.PendingRequest = rkRead;
 }
 
 void TfReg::btnWriteClick() {
-    if (!CheckInput(false)) {
+    if (!CheckInput(InputCheck::AddressAndData)) {
         return;
     }
     LeaveTransparentMode();
@@ -285,9 +287,10 @@ void TfReg::btnWriteClick() {
     SetDataColour(WindowTextColour());
     const auto value = static_cast<std::uint32_t>(HexToInt(ToLatin1(ui->eData->text())));
     if (request->fourByte) {
-        SendRegisterCommand(true, atFourByte, request->address, 0);
+        SendRegisterCommand(RegisterAccess::Write, atFourByte, request->address, 0);
     } else {
-        SendRegisterCommand(true, static_cast<std::uint8_t>(index), request->address, value);
+        SendRegisterCommand(RegisterAccess::Write, static_cast<std::uint8_t>(index),
+                            request->address, value);
     }
 }
 
@@ -382,7 +385,8 @@ void TfReg::AddRefreshRow() {
 }
 
 void TfReg::btnAddClick() {
-    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0)) {
+    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0 ? InputCheck::AddressOnly
+                                                     : InputCheck::AddressAndData)) {
         return;
     }
     if (refreshList_.IsFull()) {
@@ -393,7 +397,8 @@ void TfReg::btnAddClick() {
 }
 
 void TfReg::btnInsertClick() {
-    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0)) {
+    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0 ? InputCheck::AddressOnly
+                                                     : InputCheck::AddressAndData)) {
         return;
     }
     if (refreshList_.IsFull()) {
@@ -555,17 +560,17 @@ void TfReg::refTimerTimer() {
         case RefreshAction::None:
             break;
         case RefreshAction::FourByteWrite:
-            SendRegisterCommand(true, atFourByte, tick.address, 0);
+            SendRegisterCommand(RegisterAccess::Write, atFourByte, tick.address, 0);
             break;
         case RefreshAction::Read:
             ChangeRefTimer(false);
             refreshList_.SetData(tick.row, {});
             ShowRefreshCell(tick.row, rcData);
-            SendRegisterCommand(false, tick.type, tick.address, 0);
+            SendRegisterCommand(RegisterAccess::Read, tick.type, tick.address, 0);
             fMain->Rx.PendingRequest = rkMonitor;
             break;
         case RefreshAction::Write:
-            SendRegisterCommand(true, tick.type, tick.address, tick.value);
+            SendRegisterCommand(RegisterAccess::Write, tick.type, tick.address, tick.value);
             break;
     }
 }
@@ -594,15 +599,16 @@ void TfReg::btnRfStopClick() {
 
 // ---- symbols ----
 
-void TfReg::ShowSymbolItems(const QString& text, bool selectTop, bool reload) {
+void TfReg::ShowSymbolItems(const QString& text, bool selectTop, SymbolReload reload) {
+    const bool all = reload == SymbolReload::All;
     QComboBox* combo = ui->cbVName;
     const QSignalBlocker blocker(combo);
     const int cursor = combo->lineEdit()->cursorPosition();
     const std::vector<std::string> items = symbols_.Items();
     const int recentBlock = symbols_.RecentCount() > 0 ? symbols_.RecentCount() + 1 : 0;
     // A choice changes only the recent names and the separator above the symbols.
-    const int first = reload ? static_cast<int>(items.size()) : recentBlock;
-    if (reload) {
+    const int first = all ? static_cast<int>(items.size()) : recentBlock;
+    if (all) {
         combo->clear();
     } else {
         for (int i = 0; i < shownRecentBlock_; ++i) {
@@ -626,7 +632,7 @@ void TfReg::btMapFileClick() {
         return;
     }
     const SymbolLoad load = symbols_.LoadFile(path.toLocal8Bit().toStdString());
-    ShowSymbolItems(QString(), false, true);
+    ShowSymbolItems(QString(), false, SymbolReload::All);
     if (load.error) {
         Dialogs().ShowException(FromLatin1(*load.error));
     }
@@ -666,7 +672,7 @@ void TfReg::cbVNameChange() {
     } else {
         SetDataColour(WindowTextColour());
     }
-    ShowSymbolItems(text, choice->selectTop, false);
+    ShowSymbolItems(text, choice->selectTop, SymbolReload::Recent);
 }
 
 void TfReg::cbVNameKeyPress() {

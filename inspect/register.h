@@ -27,6 +27,10 @@ namespace vindle {
 
 class TAccessMode;
 
+enum class RegisterAccess { Read, Write };
+enum class InputCheck { AddressOnly, AddressAndData };
+enum class SymbolReload { Recent, All };  // the recent block only, or the whole list again
+
 class TfReg : public QWidget {
     Q_OBJECT
 
@@ -39,7 +43,7 @@ public:
     void SetFrame(QMdiSubWindow* frame) { frame_ = frame; }
 
     // Builds the command packet of one read or write and sends it as a monitor command.
-    void SendRegisterCommand(bool write, std::uint8_t type, std::uint32_t address,
+    void SendRegisterCommand(RegisterAccess access, std::uint8_t type, std::uint32_t address,
                              std::uint32_t data);
 
     // What the reply handlers write and read.
@@ -48,7 +52,7 @@ public:
     void ShowMonitorValue(const QString& text);
 
     // Single access.
-    bool CheckInput(bool addrOnly);
+    bool CheckInput(InputCheck check);
     void btnReadClick();
     void btnWriteClick();
     void udAddrClick(TUDBtnType button);
@@ -112,7 +116,7 @@ private:
     std::vector<std::string> TypeItems() const;
     void ShowRefreshGrid();
     void ShowRefreshCell(int row, int column);
-    void ShowSymbolItems(const QString& text, bool selectTop, bool reload);
+    void ShowSymbolItems(const QString& text, bool selectTop, SymbolReload reload);
 
     std::unique_ptr<Ui::TfReg> ui;
     const TAccessMode& access_;

@@ -1,13 +1,16 @@
 #pragma once
 // Every handler runs inside Guarded: an exception it throws is shown in the application's
-// exception display and goes no further, so none reaches Qt's event loop.
+// exception display and goes no further, so none reaches Qt's event loop. The display is a
+// dialog, which only the user-interface thread may show: off that thread (a flash run's
+// worker) Guarded runs nothing, says so on stderr and returns false.
 
 #include <QObject>
 #include <functional>
 
 namespace vindle {
 
-// Runs `handler`; returns false when it threw and the exception was shown.
+// Runs `handler` on the user-interface thread; returns false when it threw and the exception
+// was shown, or when called off that thread (the handler did not run).
 bool Guarded(const std::function<void()>& handler);
 
 // Connects `signal` to the handler `method` of `receiver`, run inside Guarded.

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "AccessTypes.h"
+#include "MonitorOpcodes.h"
 
 namespace vindle::sim {
 
@@ -19,18 +19,18 @@ struct StartPattern {
 
 // clang-format off
 constexpr StartPattern kStartPatterns[] = {
-    {atXData,     0x01,       0x40},
-    {atIData,     0x03,       0x07},
-    {atSrvType1,  0x05,       0x11},
-    {atSrvType2,  0x0101,     0x2000},
-    {atRiscReg,   0x00010001, 0x80000000},
-    {atRiscDram,  0x04,       0x10000000},
-    {atDramByte,  0x0D,       0x5A},  // the DRAM, also seen through DRAM (DWORD)
-    {atSrvType0,  0x07,       0x22},
-    {atSerialCmd, 0x0B,       0x33},
-    {atPpselHi,   0x01,       0x80},
-    {atPpselLo,   0x02,       0x01},
-    {atPpselWord, 0x0102,     0x4000},
+    {spXData,     0x01,       0x40},
+    {spIData,     0x03,       0x07},
+    {spSrvType1,  0x05,       0x11},
+    {spSrvType2,  0x0101,     0x2000},
+    {spRiscReg,   0x00010001, 0x80000000},
+    {spRiscDram,  0x04,       0x10000000},
+    {spDramByte,  0x0D,       0x5A},  // the DRAM, also seen through DRAM (DWORD)
+    {spSrvType0,  0x07,       0x22},
+    {spSerialCmd, 0x0B,       0x33},
+    {spPpselHi,   0x01,       0x80},
+    {spPpselLo,   0x02,       0x01},
+    {spPpselWord, 0x0102,     0x4000},
 };
 
 // Locations that move on after every read, so that a watch list shows values changing.
@@ -41,26 +41,25 @@ struct LiveLocation {
 };
 
 constexpr LiveLocation kLiveLocations[] = {
-    {atXData,    0xFFF0,     1},           // a tick counter of the 8032
-    {atSrvType2, 0x00,       1},           // the sled position
-    {atRiscReg,  0x00000100, 0x00010001},  // a free-running RISC timer
+    {spXData,    0xFFF0,     1},           // a tick counter of the 8032
+    {spSrvType2, 0x00,       1},           // the sled position
+    {spRiscReg,  0x00000100, 0x00010001},  // a free-running RISC timer
 };
 // clang-format on
 
-const AccessTypeInfo& Info(std::uint8_t type) {
-    const AccessTypeInfo* info = MemorySpaces::HasSpace(type) ? FindAccessType(type) : nullptr;
-    if (info == nullptr) {
+const SpaceShape& Info(std::uint8_t type) {
+    if (!MemorySpaces::HasSpace(type)) {
         throw std::invalid_argument("no memory space for access type " + std::to_string(type));
     }
-    return *info;
+    return kSpaceShapes[type];
 }
 
-std::uint32_t AddressMask(const AccessTypeInfo& info) {
-    const unsigned bits = 8u * info.read->addressBytes;
+std::uint32_t AddressMask(const SpaceShape& info) {
+    const unsigned bits = 8u * info.addressBytes;
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
 }
 
-std::uint32_t ValueMask(const AccessTypeInfo& info) {
+std::uint32_t ValueMask(const SpaceShape& info) {
     const unsigned bits = 8u * info.valueBytes;
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
 }
@@ -77,7 +76,7 @@ std::uint32_t StartValue(std::uint8_t type, std::uint32_t address) {
 }  // namespace
 
 bool MemorySpaces::HasSpace(std::uint8_t accessType) {
-    return accessType < kListedTypeCount;
+    return accessType < kSpaceCount;
 }
 
 MemorySpaces::MemorySpaces() {
@@ -85,10 +84,10 @@ MemorySpaces::MemorySpaces() {
 }
 
 void MemorySpaces::Reset() {
-    dense_.assign(kListedTypeCount, {});
-    for (std::uint8_t type = 0; type < kListedTypeCount; ++type) {
-        const AccessTypeInfo& info = Info(type);
-        if (info.read->addressBytes > 2) {
+    dense_.assign(kSpaceCount, {});
+    for (std::uint8_t type = 0; type < kSpaceCount; ++type) {
+        const SpaceShape& info = Info(type);
+        if (info.addressBytes > 2) {
             continue;
         }
         const std::uint32_t size = AddressMask(info) + 1;
@@ -107,7 +106,7 @@ std::uint8_t MemorySpaces::DramByte(std::uint32_t address) const {
     address &= 0xFFFFFF;
     auto it = dram_.find(address);
     return it != dram_.end() ? it->second
-                             : static_cast<std::uint8_t>(StartValue(atDramByte, address));
+                             : static_cast<std::uint8_t>(StartValue(spDramByte, address));
 }
 
 void MemorySpaces::SetDramByte(std::uint32_t address, std::uint8_t value) {
@@ -115,21 +114,21 @@ void MemorySpaces::SetDramByte(std::uint32_t address, std::uint8_t value) {
 }
 
 std::uint32_t MemorySpaces::Peek(std::uint8_t accessType, std::uint32_t address) const {
-    const AccessTypeInfo& info = Info(accessType);
+    const SpaceShape& info = Info(accessType);
     address &= AddressMask(info);
     switch (accessType) {
-        case atDramByte:
+        case spDramByte:
             return DramByte(address);
-        case atDramDword: {
+        case spDramDword: {
             std::uint32_t value = 0;
             for (int i = 3; i >= 0; --i) {
                 value = (value << 8) | DramByte(address + static_cast<std::uint32_t>(i));
             }
             return value;
         }
-        case atRiscReg:
-        case atRiscDram: {
-            const Sparse& space = accessType == atRiscReg ? riscReg_ : riscDram_;
+        case spRiscReg:
+        case spRiscDram: {
+            const Sparse& space = accessType == spRiscReg ? riscReg_ : riscDram_;
             auto it = space.cells.find(address);
             return it != space.cells.end() ? it->second : StartValue(accessType, address);
         }
@@ -139,22 +138,22 @@ std::uint32_t MemorySpaces::Peek(std::uint8_t accessType, std::uint32_t address)
 }
 
 void MemorySpaces::Poke(std::uint8_t accessType, std::uint32_t address, std::uint32_t value) {
-    const AccessTypeInfo& info = Info(accessType);
+    const SpaceShape& info = Info(accessType);
     address &= AddressMask(info);
     value &= ValueMask(info);
     switch (accessType) {
-        case atDramByte:
+        case spDramByte:
             SetDramByte(address, static_cast<std::uint8_t>(value));
             break;
-        case atDramDword:
+        case spDramDword:
             for (std::uint32_t i = 0; i < 4; ++i) {
                 SetDramByte(address + i, static_cast<std::uint8_t>(value >> (8 * i)));
             }
             break;
-        case atRiscReg:
+        case spRiscReg:
             riscReg_.cells[address] = value;
             break;
-        case atRiscDram:
+        case spRiscDram:
             riscDram_.cells[address] = value;
             break;
         default:

@@ -4,38 +4,23 @@
 #include <optional>
 #include <string>
 
-#include "AccessTypes.h"
+#include "MonitorOpcodes.h"
 
 namespace vindle::sim {
 
 namespace {
 
-struct Opcode {
-    const AccessTypeInfo* info;
-    PacketForm form;
-    bool write;
-    bool dotted;
-};
-
-std::optional<Opcode> FindOpcode(std::uint8_t opcode) {
-    for (const AccessTypeInfo& info : kAccessTypes) {
-        const std::pair<const std::optional<PacketForm>*, std::pair<bool, bool>> forms[] = {
-            {&info.read, {false, false}},
-            {&info.write, {true, false}},
-            {&info.dottedRead, {false, true}},
-            {&info.dottedWrite, {true, true}},
-        };
-        for (const auto& [form, kind] : forms) {
-            if (*form && (*form)->opcode == opcode) {
-                return Opcode{&info, **form, kind.first, kind.second};
-            }
+const MonitorOpcode* FindOpcode(std::uint8_t opcode) {
+    for (const MonitorOpcode& op : kMonitorOpcodes) {
+        if (op.opcode == opcode) {
+            return &op;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::size_t PacketLength(const PacketForm& form) {
-    return 1u + (form.fixedByte ? 1u : 0u) + form.addressBytes + form.dataBytes;
+std::size_t PacketLength(const MonitorOpcode& op) {
+    return 1u + (op.fixedByte >= 0 ? 1u : 0u) + op.addressBytes + op.dataBytes;
 }
 
 std::uint32_t BigEndian(const std::uint8_t* bytes, std::size_t count) {
@@ -60,21 +45,22 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
-// "8032 XDATA" is logged as "XDATA", "RISC  Reg" as "RISC Reg".
-std::string ShortName(const AccessTypeInfo& info) {
-    std::string name = info.item;
-    if (name.rfind("8032 ", 0) == 0) {
-        name.erase(0, 5);
+std::string OpName(const MonitorOpcode& op) {
+    switch (op.kind) {
+        case OpKind::FourByte:
+            return "four-byte write";
+        case OpKind::PreUpgrade:
+            return "pre-upgrade read";
+        case OpKind::Read:
+            return std::string(kSpaceShapes[op.space].name) + " read";
+        case OpKind::Write:
+            return std::string(kSpaceShapes[op.space].name) + " write";
+        case OpKind::DottedRead:
+            return std::string(kSpaceShapes[op.space].name) + " dotted read";
+        case OpKind::DottedWrite:
+            return std::string(kSpaceShapes[op.space].name) + " dotted write";
     }
-    for (auto pos = name.find("  "); pos != std::string::npos; pos = name.find("  ")) {
-        name.erase(pos, 1);
-    }
-    if (info.type == atFourByte) {
-        name = "four-byte";
-    } else if (info.type == atPreUpgrade) {
-        name = "pre-upgrade";
-    }
-    return name;
+    return {};
 }
 
 }  // namespace
@@ -89,8 +75,8 @@ void Monitor::MonitorByte(std::uint8_t byte, ChipOutput& out) {
     if (packet_.empty()) {
         if (byte == kOutputControlOpcode) {
             expected_ = 4;
-        } else if (auto op = FindOpcode(byte)) {
-            expected_ = PacketLength(op->form);
+        } else if (const MonitorOpcode* op = FindOpcode(byte)) {
+            expected_ = PacketLength(*op);
         } else {
             out.Log(LinkCommand::Kind::MonitorMalformed, {byte},
                     "unknown monitor opcode " + Hex(byte, 2));
@@ -104,8 +90,8 @@ void Monitor::MonitorByte(std::uint8_t byte, ChipOutput& out) {
             fits = packet_.size() == 1 ? (byte == kStopOutputByte || byte == kResumeOutputByte)
                                        : byte == packet_[1];
         } else if (packet_.size() == 1) {
-            const auto op = FindOpcode(packet_[0]);
-            fits = !op->form.fixedByte || *op->form.fixedByte == byte;
+            const MonitorOpcode* op = FindOpcode(packet_[0]);
+            fits = op->fixedByte < 0 || op->fixedByte == byte;
         }
         if (!fits) {
             Malformed(out);
@@ -134,35 +120,39 @@ void Monitor::Complete(ChipOutput& out) {
                 outputStopped_ ? "stop print output" : "resume print output");
         return;
     }
-    const Opcode op = *FindOpcode(packet[0]);
-    const AccessTypeInfo& info = *op.info;
-    const std::uint8_t* fields = packet.data() + 1 + (op.form.fixedByte ? 1 : 0);
-    std::uint32_t address = BigEndian(fields, op.form.addressBytes);
-    const std::uint32_t data = BigEndian(fields + op.form.addressBytes, op.form.dataBytes);
+    const MonitorOpcode& op = *FindOpcode(packet[0]);
+    const std::uint8_t* fields = packet.data() + 1 + (op.fixedByte >= 0 ? 1 : 0);
+    std::uint32_t address = BigEndian(fields, op.addressBytes);
+    const std::uint32_t data = BigEndian(fields + op.addressBytes, op.dataBytes);
 
-    std::string text =
-        ShortName(info) + (op.dotted ? " dotted" : "") + (op.write ? " write" : " read");
-    if (op.form.addressBytes > 0) {
-        text += " " + Hex(address, 2 * op.form.addressBytes);
+    std::string text = OpName(op);
+    if (op.addressBytes > 0) {
+        text += " " + Hex(address, 2 * op.addressBytes);
     }
-    if (op.form.dataBytes > 0) {
-        text += " = " + Hex(data, 2 * op.form.dataBytes);
+    if (op.dataBytes > 0) {
+        text += " = " + Hex(data, 2 * op.dataBytes);
     }
     out.Log(LinkCommand::Kind::MonitorPacket, std::move(packet), std::move(text));
 
-    if (!MemorySpaces::HasSpace(info.type)) {
-        return;  // the four-byte and pre-upgrade commands: accepted, nothing stored or answered
+    switch (op.kind) {
+        case OpKind::FourByte:
+        case OpKind::PreUpgrade:
+            return;  // accepted, nothing stored or answered
+        case OpKind::DottedRead:
+        case OpKind::DottedWrite:
+            address |= kDottedDramPage << 16;
+            break;
+        case OpKind::Read:
+        case OpKind::Write:
+            break;
     }
-    if (op.dotted) {
-        address |= kDottedDramPage << 16;
-    }
-    if (op.write) {
-        memory_.Poke(info.type, address, data);
+    if (op.kind == OpKind::Write || op.kind == OpKind::DottedWrite) {
+        memory_.Poke(op.space, address, data);
         return;
     }
-    const std::uint32_t value = memory_.Read(info.type, address);
-    out.reply.push_back(info.valueBytes);
-    for (int i = 0; i < info.valueBytes; ++i) {
+    const std::uint32_t value = memory_.Read(op.space, address);
+    out.reply.push_back(op.replyBytes);
+    for (int i = 0; i < op.replyBytes; ++i) {
         out.reply.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 }

@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 // the thread looks again after this long instead.
 constexpr std::chrono::milliseconds kHangUpRecheck{2};
 constexpr std::chrono::milliseconds kIdleWait{50};
+// Flood messages more overdue than this follow a pause, not a late wake-up: they are not caught up.
+constexpr std::chrono::milliseconds kFloodCatchUp{100};
 
 struct Speed {
     speed_t code;
@@ -285,12 +287,18 @@ void Player::Impl::ProducePrint(Clock::time_point now) {
         chip.Print().QueueText(options.script[scriptNext].text);
         ++scriptNext;
     }
-    // Flood messages come at the line rate whether pacing is on or not.
-    if (flood && chip.PrintAllowed() && !silent && now >= floodDue) {
-        const std::string text = floodSource.Next();
-        chip.Print().QueueText(text);
-        floodDue = std::max(floodDue, now) +
-                   ByteTime(chip.Link().UartBaud()) * static_cast<int>(text.size() + 2);
+    // Flood messages come at the line rate whether pacing is on or not. They keep to a schedule
+    // of their own, so a late wake-up sends what is due at once instead of losing the time;
+    // after a pause (output stopped, flood off) the schedule begins again from now.
+    if (flood && chip.PrintAllowed() && !silent) {
+        if (now - floodDue > kFloodCatchUp) {
+            floodDue = now;
+        }
+        while (now >= floodDue) {
+            const std::string text = floodSource.Next();
+            chip.Print().QueueText(text);
+            floodDue += ByteTime(chip.Link().UartBaud()) * static_cast<int>(text.size() + 2);
+        }
     }
     std::vector<std::uint8_t> frames = chip.TakePrintOutput();
     if (!silent) {
@@ -402,7 +410,9 @@ void Player::Impl::Run() {
         if (fds[1].revents & POLLOUT) {
             writeBlocked = false;
         }
-        if (!hungUp && (fds[1].revents & POLLIN)) {
+        // Bytes the tool wrote just before it closed the port are still to be read: a
+        // hang-up that arrives with them must not drop them.
+        if (fds[1].revents & POLLIN) {
             ReadInput(Clock::now());
         }
     }

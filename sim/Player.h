@@ -61,7 +61,7 @@ public:
     bool WaitForWireBytes(std::size_t count, std::chrono::milliseconds timeout) const;
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const;
 
-    // memory spaces, by access type (AccessType from AccessTypes.h); value of the type's width.
+    // memory spaces, by space (Space from MonitorOpcodes.h); value of the space's width.
     // std::invalid_argument for a type without a space.
     std::uint32_t Peek(std::uint8_t accessType, std::uint32_t address) const;
     void Poke(std::uint8_t accessType, std::uint32_t address, std::uint32_t value);

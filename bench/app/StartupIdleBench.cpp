@@ -1,38 +1,113 @@
-// Prints how long the program takes from start to its main window shown, and how much CPU it
-// uses idling with the poll timer running, against the simulated player.
+// Start-up as a user meets it: from exec of the program to its main window mapped on the X
+// server, with COM 1 connected to the simulated player in a process of its own, in interleaved
+// runs beside a bare Qt program showing an empty main window; the resident memory of each at
+// that moment. Then the CPU that the program's process alone uses while it idles with the poll
+// timer running.
 //
-// usage: app_bench [idle-seconds]   (default 60)
+// usage: app_bench [runs] [idle-seconds]   (defaults 11 and 30; needs DISPLAY, see run.sh)
+// VINDLE_BENCH_PROGRAM=PATH measures another build of the program in its place.
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "ProcessUsage.h"
-#include "SimulatedSession.h"
+#include "Processes.h"
+#include "XWatch.h"
+
+namespace {
+
+using namespace vindle::bench;
+
+struct Start {
+    double ms;
+    double cpuMs;
+    long residentKb;
+    std::string title;
+};
+
+Start StartOnce(vindle::bench::XWatch& x, const char* exe, bool withPlayer) {
+    WorkDir dir;
+    std::optional<PlayerProcess> player;
+    if (withPlayer) {
+        player.emplace(PLAYER_EXE, dir, false);
+    }
+    const auto env = ProgramEnvironment(dir, withPlayer ? player->Link() : std::string());
+    const auto start = Clock::now();
+    Process program({exe}, env, dir.Path());
+    const auto mapped = x.WaitForMap(program.Pid(), std::chrono::seconds(20));
+    if (!mapped) {
+        std::fprintf(stderr, "%s: no window mapped\n", exe);
+        std::exit(1);
+    }
+    return {Milliseconds(mapped->when - start), ProcessCpuMs(program.Pid()),
+            ProcessResidentKb(program.Pid()), x.Title(mapped->window)};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    QElapsedTimer clock;
-    clock.start();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 11;
+    const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    const char* vindleExe = std::getenv("VINDLE_BENCH_PROGRAM");
+    if (vindleExe == nullptr) {
+        vindleExe = VINDLE_EXE;
     }
-    QApplication app(argc, argv);
-    vindle::tools::SimulatedSession session;
-    const double startMs = clock.nsecsElapsed() / 1e6;
-    std::printf("start to main window shown: %.1f ms\n", startMs);
+    XWatch x;
 
-    const double cpu0 = vindle::bench::CpuSeconds();
-    QElapsedTimer idle;
-    idle.start();
-    QTimer::singleShot(idleSeconds * 1000, &app, &QApplication::quit);
-    QApplication::exec();
-    const double cpu = vindle::bench::CpuSeconds() - cpu0;
-    const double wall = idle.nsecsElapsed() / 1e9;
+    // One unmeasured start of each first, so that both find their files in the page cache.
+    StartOnce(x, BARE_EXE, false);
+    StartOnce(x, vindleExe, true);
+    std::vector<double> bareMs, bareCpu, bareKb, vindleMs, vindleCpu, vindleKb;
+    std::string title;
+    for (int run = 0; run < runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool vindle = (run + turn) % 2 == 1;
+            const Start s = StartOnce(x, vindle ? vindleExe : BARE_EXE, vindle);
+            (vindle ? vindleMs : bareMs).push_back(s.ms);
+            (vindle ? vindleCpu : bareCpu).push_back(s.cpuMs);
+            (vindle ? vindleCpu : bareCpu).push_back(s.cpuMs);
+            (vindle ? vindleKb : bareKb).push_back(static_cast<double>(s.residentKb));
+            if (vindle) {
+                title = s.title;
+            }
+        }
+    }
+    std::printf("start-up, exec to the main window mapped on the X server, %d interleaved runs:\n",
+                runs);
     std::printf(
-        "idle with the poll timer: %.3f s CPU in %.1f s = %.2f %% of a core (target < 1 %%)\n", cpu,
-        wall, 100.0 * cpu / wall);
+        "  bare Qt window (empty QMainWindow): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
+        Median(bareMs), Median(bareCpu), Median(bareKb) / 1024);
+    std::printf("  vindle (\"%s\"): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
+                title.c_str(), Median(vindleMs), Median(vindleCpu), Median(vindleKb) / 1024);
+    std::printf("  ratio %.2f (target <= 1.5), CPU ratio %.2f, memory ratio %.2f\n",
+                Median(vindleMs) / Median(bareMs), Median(vindleCpu) / Median(bareCpu),
+                Median(vindleKb) / Median(bareKb));
+    std::fflush(stdout);
+
+    if (idleSeconds <= 0) {
+        return 0;
+    }
+    WorkDir dir;
+    PlayerProcess player(PLAYER_EXE, dir, false);
+    Process program({vindleExe}, ProgramEnvironment(dir, player.Link()), dir.Path());
+    if (!x.WaitForMap(program.Pid(), std::chrono::seconds(20))) {
+        std::fprintf(stderr, "vindle: no window mapped\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up's own work settles
+    const double cpu0 = ProcessCpuSeconds(program.Pid());
+    const double playerCpu0 = ProcessCpuSeconds(player.Pid());
+    const auto wall0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+    const double wall = Milliseconds(Clock::now() - wall0) / 1000;
+    const double cpu = ProcessCpuSeconds(program.Pid()) - cpu0;
+    const double playerCpu = ProcessCpuSeconds(player.Pid()) - playerCpu0;
+    std::printf(
+        "idle with the poll timer, the program's process alone: %.2f s CPU in %.1f s = %.2f %% "
+        "of a core (target < 1 %%); the simulated player used %.2f %% apart\n",
+        cpu, wall, 100 * cpu / wall, 100 * playerCpu / wall);
     return 0;
 }

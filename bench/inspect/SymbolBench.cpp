@@ -1,13 +1,26 @@
-// Loads a generated map file of 10000 symbols (about 2 MB) and applies a typed symbol name,
-// printing the times (targets: load under 50 ms, apply under 1 ms).
+// Loads a generated map file of 10000 symbols (about 2 MB) the way the user does, through the
+// register window's map file button: the file is read from disk and the 10000 names fill the
+// window's list, drawn before the clock stops. Then applies a typed symbol name. Prints the
+// times (targets: load under 50 ms, apply under 1 ms).
+//
+// usage: inspect_bench   (QT_QPA_PLATFORM=xcb on an X server shows the real drawing; offscreen
+// without one)
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Dialogs.h"
+#include "SimulatedSession.h"
 #include "SymbolList.h"
+#include "Windows.h"
+#include "register.h"
 
 namespace {
 
@@ -43,27 +56,70 @@ std::string GenerateMap(int symbols) {
     return map;
 }
 
+// The file dialog answers with the map file at once.
+class MapFileDialogs : public vindle::TDialogs {
+public:
+    explicit MapFileDialogs(QString path)
+        : path_(std::move(path)), previous_(vindle::SetDialogs(this)) {}
+    ~MapFileDialogs() override { vindle::SetDialogs(previous_); }
+    void ShowMessage(const QString& text) override { failures << text; }
+    vindle::TModalResult MessageDlg(const QString& text, vindle::TMsgDlgType, int) override {
+        failures << text;
+        return vindle::mrOk;
+    }
+    QString OpenFileName(QWidget*, const vindle::FileDialogRequest&) override { return path_; }
+    QString SaveFileName(QWidget*, const vindle::FileDialogRequest&) override { return {}; }
+    void ShowException(const QString& message) override { failures << message; }
+    QStringList failures;
+
+private:
+    QString path_;
+    vindle::TDialogs* previous_;
+};
+
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    vindle::tools::SimulatedSession session("quenby");  // the extended mode has the map file
     const std::string map = GenerateMap(10000);
-    vindle::SymbolList list;
+    const QString path = session.WorkPath(QStringLiteral("player.map"));
+    std::ofstream(path.toStdString(), std::ios::binary) << map;
 
+    MapFileDialogs dialogs(path);
+    auto* button = vindle::fReg->findChild<QPushButton*>(QStringLiteral("btMapFile"));
+    auto* nameBox = vindle::fReg->findChild<QComboBox*>(QStringLiteral("cbVName"));
+    vindle::fMain->btnRegClick();  // the register window in front, as the user works in it
+    QApplication::processEvents();
     std::vector<double> loads;
     for (int run = 0; run < 9; ++run) {
         const auto start = Clock::now();
-        list.Load(map);
+        button->click();
+        QApplication::processEvents();  // the window drawn with its new list
         loads.push_back(Milliseconds(Clock::now() - start));
     }
+    if (!dialogs.failures.isEmpty()) {
+        std::printf("the map file was refused: %s\n",
+                    dialogs.failures.front().toLocal8Bit().constData());
+        return 1;
+    }
     std::sort(loads.begin(), loads.end());
-    std::printf("map file: %zu bytes, %d symbols\n", map.size(), list.SymbolCount());
-    std::printf("load: median %.3f ms, best %.3f ms (target < 50 ms)\n", loads[loads.size() / 2],
-                loads.front());
+    std::printf("map file: %zu bytes, %d names in the register window's list\n", map.size(),
+                nameBox->count());
+    std::printf(
+        "load through the window (file read, list filled, drawn): median %.2f ms, best %.2f ms "
+        "(target < 50 ms)\n",
+        loads[loads.size() / 2], loads.front());
 
+    vindle::SymbolList list;
+    list.Load(map);
     // A typed name is applied at every key press; the last symbol is the worst case of a
     // front-to-back search.
     const std::string names[] = {SymbolName(9999), SymbolName(5000), SymbolName(0)};

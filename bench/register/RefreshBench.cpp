@@ -1,12 +1,14 @@
-// Runs a watch list of 30 locations at the fastest interval against the simulated player and
-// prints the passes per second, the CPU used, the memory at start and end and the longest
+// Runs a watch list of 30 locations at the fastest interval against the simulated player in a
+// process of its own, and prints the passes per second, the CPU used by the program's windows
+// (this process; the player's is printed apart), the memory at start and end and the longest
 // pause of the event loop (a frozen window would show there).
 //
-// usage: register_bench [seconds] [interval-ms]   (defaults 60 and 1)
-
+// usage: register_bench [seconds] [interval-ms]   (defaults 60 and 1; on the X server when
+// DISPLAY is set, offscreen otherwise)
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -17,12 +19,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "AccessTypes.h"
-#include "Player.h"
-#include "ProcessUsage.h"
-#include "SimulatedSession.h"
+#include "Processes.h"
+#include "Program.h"
 #include "RadioGroup.h"
 #include "Windows.h"
+#include "main.h"
 #include "register.h"
 
 namespace {
@@ -49,12 +50,21 @@ T* Control(const char* name) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     const char* interval = argc > 2 ? argv[2] : "1";
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    vindle::tools::SimulatedSession session("quenby");
-    vindle::sim::Player& player = session.Player();
+    const vindle::bench::WorkDir dir;
+    const vindle::bench::PlayerProcess player(PLAYER_EXE, dir, false);
+    QDir::setCurrent(QString::fromStdString(dir.Path()));  // autoread.txt and vindle.log land here
+    vindle::TSettings settings;
+    settings.portPaths[0] = player.Link();
+    vindle::TVindle program("quenby", settings);  // the extended mode has the watch list
+    program.Show();
+    while (!program.Main().isVisible()) {
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
 
     Control<QCheckBox>("chkARfsh")->click();
     Control<QLineEdit>("eShowTime")->setText(QString::fromLatin1(interval));
@@ -74,8 +84,10 @@ int main(int argc, char** argv) {
     QObject::connect(&beat, &QTimer::timeout,
                      [&] { longestPauseMs = std::max(longestPauseMs, sinceBeat.restart()); });
 
-    const long kbStart = vindle::bench::ResidentKb();
-    const double cpuStart = vindle::bench::CpuSeconds();
+    const pid_t self = getpid();
+    const long kbStart = vindle::bench::ProcessResidentKb(self);
+    const double cpuStart = vindle::bench::ProcessCpuSeconds(self);
+    const double playerCpuStart = vindle::bench::ProcessCpuSeconds(player.Pid());
     QElapsedTimer wall;
     wall.start();
     sinceBeat.start();
@@ -85,8 +97,9 @@ int main(int argc, char** argv) {
     QApplication::exec();
     Control<QPushButton>("btnRfStop")->click();
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = vindle::bench::CpuSeconds() - cpuStart;
-    const long kbEnd = vindle::bench::ResidentKb();
+    const double cpu = vindle::bench::ProcessCpuSeconds(self) - cpuStart;
+    const double playerCpu = vindle::bench::ProcessCpuSeconds(player.Pid()) - playerCpuStart;
+    const long kbEnd = vindle::bench::ProcessResidentKb(self);
 
     // One value line per completed pass, between the header and the stop line.
     QFile log(QStringLiteral("autoread.txt"));
@@ -97,10 +110,11 @@ int main(int argc, char** argv) {
     std::printf("watch list: %d entries, interval %s ms, %.1f s\n", kEntries, interval, elapsed);
     std::printf("passes: %ld = %.2f per second (%.1f reads per second)\n", passes, passes / elapsed,
                 passes * kEntries / elapsed);
-    std::printf("CPU: %.2f s = %.1f %% of a core\n", cpu, 100.0 * cpu / elapsed);
+    std::printf(
+        "CPU of the program: %.2f s = %.1f %% of a core (the simulated player apart: %.1f %%)\n",
+        cpu, 100.0 * cpu / elapsed, 100.0 * playerCpu / elapsed);
     std::printf("memory (resident): %ld kB at start, %ld kB at end\n", kbStart, kbEnd);
     std::printf("longest pause of the event loop: %lld ms\n",
                 static_cast<long long>(longestPauseMs));
-    std::printf("live XDATA FFF0 now %u\n", player.Peek(vindle::atXData, 0xFFF0));
     return 0;
 }

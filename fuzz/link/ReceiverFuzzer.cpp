@@ -22,7 +22,7 @@ struct CheckingSink : ReplySink {
                 std::abort();
         }
     }
-    void LogTraffic(bool, const std::uint8_t* bytes, std::size_t count) override {
+    void LogTraffic(Traffic, const std::uint8_t* bytes, std::size_t count) override {
         volatile std::uint8_t sum = 0;
         for (std::size_t i = 0; i < count; ++i) sum = sum + bytes[i];
     }

@@ -83,7 +83,8 @@ TEST_F(PacketsTest, EveryAccessTypeReachesTheMonitor) {
     };
     for (const auto& c : cases) {
         player->ClearLogs();
-        Reg().SendRegisterCommand(c.write, c.type, c.address, c.data);
+        Reg().SendRegisterCommand(c.write ? RegisterAccess::Write : RegisterAccess::Read, c.type,
+                                  c.address, c.data);
         Bytes wire;
         for (auto b : c.packet) {
             wire.push_back(0x50);
@@ -109,7 +110,7 @@ TEST_F(PacketsTest, EveryAccessTypeReachesTheMonitor) {
 TEST_F(PacketsTest, DottedDramFormFollowsTheAddressBox) {
     auto* addr = Main().findChild<QLineEdit*>("eAddr");
     addr->setText("3.17");
-    Reg().SendRegisterCommand(false, atDramByte, 0x0311, 0);
+    Reg().SendRegisterCommand(RegisterAccess::Read, atDramByte, 0x0311, 0);
     EXPECT_EQ(WireAfter(6), (Bytes{0x50, 0x0B, 0x50, 0x03, 0x50, 0x11}));
 }
 
@@ -119,10 +120,10 @@ TEST_F(PacketsTest, OwlTankerSendsTypesTwoAndThreeAsDram) {
     Start("owltanker");
     WireAfter(12);
     player->ClearLogs();
-    Reg().SendRegisterCommand(false, atSrvType1, 0x010203, 0);
+    Reg().SendRegisterCommand(RegisterAccess::Read, atSrvType1, 0x010203, 0);
     EXPECT_EQ(WireAfter(8), (Bytes{0x50, 0x08, 0x50, 0x01, 0x50, 0x02, 0x50, 0x03}));
     player->ClearLogs();
-    Reg().SendRegisterCommand(false, atSrvType2, 0x010203, 0);
+    Reg().SendRegisterCommand(RegisterAccess::Read, atSrvType2, 0x010203, 0);
     EXPECT_EQ(WireAfter(8), (Bytes{0x50, 0x09, 0x50, 0x01, 0x50, 0x02, 0x50, 0x03}));
 }
 
@@ -148,7 +149,7 @@ TEST_F(PacketsTest, ReadRepliesReachTheDataBoxInRed) {
         player->Poke(c.type, c.address, c.value);
         little->setChecked(c.littleEndian);
         data->clear();
-        Reg().SendRegisterCommand(false, c.type, c.address, 0);
+        Reg().SendRegisterCommand(RegisterAccess::Read, c.type, c.address, 0);
         Main().Rx.PendingRequest = rkRead;
         ASSERT_TRUE(PumpUntil([&] { return !data->text().isEmpty(); })) << c.shown;
         EXPECT_EQ(data->text(), c.shown);

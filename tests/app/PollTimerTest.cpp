@@ -28,9 +28,11 @@ protected:
 
 TEST_F(PollTimerTest, FlashRunPreparationKeepsPollingOff) {
     StopPollingByAFailedReset();
-    // What the flash window does before a run: lock the main window, stop the poll timer,
-    // re-apply the rate and reset the receiver. The port then opens again.
+    // What the flash window does before a run: lock the main window, take the port for the
+    // run, stop the poll timer, re-apply the rate and reset the receiver. The port then opens
+    // again.
     Toolbar()->setEnabled(false);
+    Main().BeginFlashRun();
     Main().tmPoll.stop();
     Main().ApplyBaudRate();
     Main().ResetReceiver();

@@ -40,7 +40,7 @@ TEST_F(RateCheckTest, PlayerFollowsEveryRateChangeAndReset) {
             Main().cbBaudRateChange();
         }
         data->clear();
-        reg->SendRegisterCommand(false, atIData, 0x21, 0);
+        reg->SendRegisterCommand(RegisterAccess::Read, atIData, 0x21, 0);
         Main().Rx.PendingRequest = rkRead;
         EXPECT_TRUE(PumpUntil([&] { return !data->text().isEmpty(); })) << s.what;
         EXPECT_EQ(data->text(), "5C") << s.what;

@@ -16,10 +16,10 @@ using testing::ReadAll;
 using testing::TempDir;
 using testing::WriteAll;
 
-int OpenError(const std::string& fileName, bool append) {
+int OpenError(const std::string& fileName, FileMode mode) {
     LogFile file;
     try {
-        file.Open(fileName, append);
+        file.Open(fileName, mode);
     } catch (const EInOutError& e) {
         EXPECT_FALSE(file.IsOpen());
         return e.ErrorCode();
@@ -30,7 +30,7 @@ int OpenError(const std::string& fileName, bool append) {
 TEST(LogFile, WritesLatin1LinesEndedByCrLf) {
     TempDir dir;
     LogFile file;
-    file.Open(dir.File("a.log"), false);
+    file.Open(dir.File("a.log"), FileMode::Truncate);
     file.WriteLine("abc");
     file.WriteLine("");
     file.WriteLine(
@@ -44,7 +44,7 @@ TEST(LogFile, WritesLatin1LinesEndedByCrLf) {
 TEST(LogFile, HoldsLinesUntilClose) {
     TempDir dir;
     LogFile file;
-    file.Open(dir.File("a.log"), false);
+    file.Open(dir.File("a.log"), FileMode::Truncate);
     file.WriteLine("first");
     EXPECT_EQ(ReadAll(dir.File("a.log")), "");
     file.Close();
@@ -55,7 +55,7 @@ TEST(LogFile, ManyLinesArriveWholeAndInOrder) {
     TempDir dir;
     std::string expected;
     LogFile file;
-    file.Open(dir.File("a.log"), false);
+    file.Open(dir.File("a.log"), FileMode::Truncate);
     for (int i = 0; i < 20000; ++i) {
         const std::string line = "line " + std::to_string(i) + std::string(i % 97, 'x');
         file.WriteLine(line);
@@ -84,7 +84,7 @@ TEST(LogFile, AppendContinuesCreateEmpties) {
             WriteAll(name, "old\r\n");
         }
         LogFile file;
-        file.Open(name, c.append);
+        file.Open(name, c.append ? FileMode::Append : FileMode::Truncate);
         file.WriteLine("new");
         file.Close();
         EXPECT_EQ(ReadAll(name), c.expected) << "exists " << c.exists << " append " << c.append;
@@ -94,10 +94,19 @@ TEST(LogFile, AppendContinuesCreateEmpties) {
 TEST(LogFile, OpenFailuresCarryTheSystemError) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "sub");
-    EXPECT_EQ(OpenError(dir.File("sub"), false), EISDIR);
-    EXPECT_EQ(OpenError(dir.File("sub"), true), EISDIR);
-    EXPECT_EQ(OpenError(dir.File("missing/a.log"), false), ENOENT);
-    EXPECT_EQ(OpenError("", false), ENOENT);
+    EXPECT_EQ(OpenError(dir.File("sub"), FileMode::Truncate), EISDIR);
+    EXPECT_EQ(OpenError(dir.File("sub"), FileMode::Append), EISDIR);
+    EXPECT_EQ(OpenError(dir.File("missing/a.log"), FileMode::Truncate), ENOENT);
+    EXPECT_EQ(OpenError("", FileMode::Truncate), ENOENT);
+}
+
+TEST(LogFile, FifoIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.File("pipe.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // No reader: an ordinary open for writing would wait for one for ever.
+    EXPECT_EQ(OpenError(fifo, FileMode::Truncate), ENXIO);
+    EXPECT_EQ(OpenError(fifo, FileMode::Append), ENXIO);
 }
 
 TEST(LogFile, ReadOnlyDirectoryRefusesTheFile) {
@@ -105,12 +114,12 @@ TEST(LogFile, ReadOnlyDirectoryRefusesTheFile) {
     if (!testing::MakeReadOnly(dir.Path())) {
         GTEST_SKIP() << "this user may write into read-only directories";
     }
-    EXPECT_EQ(OpenError(dir.File("a.log"), false), EACCES);
+    EXPECT_EQ(OpenError(dir.File("a.log"), FileMode::Truncate), EACCES);
 }
 
 TEST(LogFile, WriteFailureIsReportedNotSwallowed) {
     LogFile file;
-    file.Open("/dev/full", false);
+    file.Open("/dev/full", FileMode::Truncate);
     file.WriteLine("short");
     try {
         file.Close();
@@ -120,7 +129,7 @@ TEST(LogFile, WriteFailureIsReportedNotSwallowed) {
     }
     EXPECT_FALSE(file.IsOpen());
 
-    file.Open("/dev/full", false);
+    file.Open("/dev/full", FileMode::Truncate);
     bool thrown = false;
     for (int i = 0; i < 1000 && !thrown; ++i) {
         try {
@@ -138,7 +147,7 @@ TEST(LogFile, DestructorWritesOutAnOpenFile) {
     TempDir dir;
     {
         LogFile file;
-        file.Open(dir.File("a.log"), false);
+        file.Open(dir.File("a.log"), FileMode::Truncate);
         file.WriteLine("kept");
     }
     EXPECT_EQ(ReadAll(dir.File("a.log")), "kept\r\n");
@@ -147,9 +156,9 @@ TEST(LogFile, DestructorWritesOutAnOpenFile) {
 TEST(LogFile, OpeningAgainClosesTheFirstFile) {
     TempDir dir;
     LogFile file;
-    file.Open(dir.File("a.log"), false);
+    file.Open(dir.File("a.log"), FileMode::Truncate);
     file.WriteLine("first");
-    file.Open(dir.File("b.log"), false);
+    file.Open(dir.File("b.log"), FileMode::Truncate);
     file.WriteLine("second");
     file.Close();
     EXPECT_EQ(ReadAll(dir.File("a.log")), "first\r\n");

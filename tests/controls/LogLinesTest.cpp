@@ -102,5 +102,29 @@ TEST(LogLines, ChangesSinceDrawingDescribeTheView) {
     EXPECT_TRUE(lines.NeedsRebuild());
 }
 
+TEST(LogLines, LinesDeletedFromTheEndAreTakenOffTheView) {
+    TLogLines lines = Numbered(6);
+    lines.MarkDrawn();
+    lines.Add("6");
+    lines.DeleteLast(3);  // the new line and two drawn ones
+    EXPECT_EQ(All(lines), (QStringList{"0", "1", "2", "3"}));
+    EXPECT_FALSE(lines.NeedsRebuild());
+    EXPECT_EQ(lines.RemovedBack(), 2);
+    EXPECT_EQ(lines.DrawnEnd(), 4);
+
+    lines.DeleteFirst(1);
+    EXPECT_EQ(lines.RemovedFront(), 1);
+    EXPECT_EQ(lines.RemovedBack(), 2);
+    EXPECT_EQ(lines.DrawnEnd(), 3);
+
+    lines.MarkDrawn();
+    EXPECT_FALSE(lines.Changed());
+    lines.DeleteLast(1);
+    EXPECT_TRUE(lines.Changed());
+    lines.DeleteLast(5);  // more than are left: all of them
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_TRUE(lines.NeedsRebuild());
+}
+
 }  // namespace
 }  // namespace vindle

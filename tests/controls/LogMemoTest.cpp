@@ -194,6 +194,57 @@ TEST(LogMemo, ViewShowsTheLinesAfterEachChange) {
     memo.Stop();
 }
 
+// Each step shows a new list after the one before; the view must show exactly the list, and
+// the file must receive every line of every list.
+TEST(LogMemo, ShownLinesReplaceWhatTheViewShows) {
+    struct Step {
+        std::vector<std::string_view> lines;
+        QStringList view;
+    };
+    const Step steps[] = {
+        {{"a", "b"}, {"a", "b"}},
+        {{"a", "b", "c"}, {"a", "b", "c"}},                        // appended
+        {{"a", "b", "cd", "e"}, {"a", "b", "cd", "e"}},            // the last line grew, one more
+        {{"b", "cd", "e", "f"}, {"b", "cd", "e", "f"}},            // the oldest scrolled out
+        {{"cd", "x"}, {"cd", "x"}},                                // front and end changed
+        {{"p", "q", "cd"}, {"p", "q", "cd"}},                      // nothing at the front in common
+        {{"n", "p", "q", "cd", "r"}, {"n", "p", "q", "cd", "r"}},  // lines before the first
+        {{"m", "n", "p"}, {"m", "n", "p"}},                        // and fewer after it
+        {{"q", "q", "q"}, {"q", "q", "q"}},                        // repeated lines
+        {{}, {}},
+        {{"z"}, {"z"}},
+    };
+    TempDir dir;
+    TLogMemo memo;
+    memo.SetFileName(Q(dir.File("memo.log")));
+    memo.SetFileAppend(false);
+    memo.SetCheckTimeout(0);
+    memo.Start();
+    for (const Step& step : steps) {
+        memo.ShowLatin1Lines(step.lines);
+        memo.Flush();
+        EXPECT_EQ(ModelLines(memo), step.view);
+        EXPECT_EQ(ViewLines(memo), step.view);
+    }
+    memo.Lines().Add("own line");  // a line of the memo's own, not in the list, goes
+    memo.ShowLatin1Lines({"z", "\xE9t\xE9"});
+    memo.Flush();
+    EXPECT_EQ(ViewLines(memo), (QStringList{"z", QString::fromUtf8("\u00E9t\u00E9")}));
+    memo.Stop();
+    EXPECT_EQ(ReadAll(dir.File("memo.log")),
+              "a\r\nb\r\n"
+              "a\r\nb\r\nc\r\n"
+              "a\r\nb\r\ncd\r\ne\r\n"
+              "b\r\ncd\r\ne\r\nf\r\n"
+              "cd\r\nx\r\n"
+              "p\r\nq\r\ncd\r\n"
+              "n\r\np\r\nq\r\ncd\r\nr\r\n"
+              "m\r\nn\r\np\r\n"
+              "q\r\nq\r\nq\r\n"
+              "z\r\n"
+              "z\r\n\xE9t\xE9\r\n");
+}
+
 TEST(LogMemo, ViewAtTheEndStaysAtTheEnd) {
     TLogMemo memo;
     memo.resize(300, 200);

@@ -1,5 +1,9 @@
 #include "MapFile.h"
 
+#include <sys/stat.h>
+
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +125,17 @@ TEST(ScanMapFile, KeepsTenThousandSymbolsAndSaysSoWhenMoreFollow) {
     EXPECT_EQ(over.symbols.back().name, "_s9999");
     EXPECT_TRUE(over.tableFull);
     EXPECT_FALSE(over.error);
+}
+
+TEST(ReadWholeFile, WhatIsNoRegularFileGivesNothingAndNeverBlocks) {
+    testing::TempDir dir;
+    const std::string fifo = dir.File("symbols.map");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(fifo));  // no writer: an ordinary read would wait for one
+    EXPECT_FALSE(ReadWholeFile(dir.Path().string()));
+    EXPECT_FALSE(ReadWholeFile(dir.File("missing.map")));
+    testing::WriteAll(dir.File("a.map"), std::string("_a 1\r\n\0", 8));
+    EXPECT_EQ(ReadWholeFile(dir.File("a.map")), std::string("_a 1\r\n\0", 8));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "AccessTypes.h"
+#include "MonitorOpcodes.h"
 
 namespace vindle::sim {
 namespace {
@@ -77,8 +77,8 @@ Bytes Monitor(const Bytes& packet) {
 
 TEST(PlayerPty, ReadPacketIsAnswered) {
     Player player;
-    player.Poke(atXData, 0x1234, 0x5A);
-    player.Poke(atSrvType2, 0x05, 0x0102);
+    player.Poke(spXData, 0x1234, 0x5A);
+    player.Poke(spSrvType2, 0x05, 0x0102);
     ToolPort port(player.SlavePath());
     port.Write(Monitor({0x00, 0x12, 0x34}));
     EXPECT_EQ(port.Read(2), (Bytes{0x01, 0x5A}));
@@ -102,7 +102,7 @@ TEST(PlayerPty, WriteLandsInTheMemorySpace) {
     ToolPort port(player.SlavePath());
     port.Write(Monitor({0x84, 0x11, 0x22, 0x33, 0x44, 0xA1, 0xB2, 0xC3, 0xD4}));
     ASSERT_TRUE(player.WaitUntil([&] { return player.Commands().size() == 1; }, 2s));
-    EXPECT_EQ(player.Peek(atRiscReg, 0x11223344), 0xA1B2C3D4u);
+    EXPECT_EQ(player.Peek(spRiscReg, 0x11223344), 0xA1B2C3D4u);
     EXPECT_TRUE(player.SentBytes().empty());
 }
 
@@ -132,7 +132,7 @@ TEST(PlayerPty, KeepsServingWhileThePortIsClosedAndReopened) {
 TEST(PlayerPty, RateMismatchGarblesWhenChecked) {
     Player player;
     player.SetRateCheck(true);
-    player.Poke(atIData, 0x10, 0x42);
+    player.Poke(spIData, 0x10, 0x42);
     ToolPort port(player.SlavePath());
     port.Write({0x02, 0x04});  // the chip goes to 57600, the port stays at 115200
     ASSERT_TRUE(player.WaitUntil([&] { return player.UartBaud() == 57600; }, 2s));
@@ -152,7 +152,7 @@ TEST(PlayerPty, RateMismatchGarblesWhenChecked) {
 TEST(PlayerPty, RateCheckAcceptsThePairBeforeTheReopen) {
     Player player;
     player.SetRateCheck(true);
-    player.Poke(atIData, 0x10, 0x42);
+    player.Poke(spIData, 0x10, 0x42);
     ToolPort port(player.SlavePath());
     struct Step {
         std::uint8_t code;
@@ -181,7 +181,7 @@ TEST(PlayerPty, RateCheckAcceptsThePairBeforeTheReopen) {
 TEST(PlayerPty, RateCheckGarblesAReopenWithoutThePair) {
     Player player;
     player.SetRateCheck(true);
-    player.Poke(atIData, 0x10, 0x42);
+    player.Poke(spIData, 0x10, 0x42);
     ToolPort port(player.SlavePath());
     port.Write(Monitor({0x03, 0x10}));
     ASSERT_EQ(port.Read(2), (Bytes{0x01, 0x42}));
@@ -219,8 +219,8 @@ TEST(PlayerPty, UnplugHangsUpTheSlave) {
 
 TEST(PlayerPty, LineFaults) {
     Player player;
-    player.Poke(atXData, 0x1234, 0x5A);
-    player.Poke(atXData, 0x1235, 0x77);
+    player.Poke(spXData, 0x1234, 0x5A);
+    player.Poke(spXData, 0x1235, 0x77);
     ToolPort port(player.SlavePath());
 
     player.DropOutgoing(0);

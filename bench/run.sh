@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark on a private X server (Xvfb), the program and the simulated
+# player as processes of their own. Not part of scripts/test.sh: they take minutes.
+#
+# usage: bench/run.sh [quick]   (quick: shorter runs, for a first look)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j8 >/dev/null
+
+bin=build/default/bench
+quick=${1:-}
+if [ "$quick" = quick ]; then
+  startRuns=5 idle=10 flood=10 rounds=1 watch=10
+else
+  startRuns=11 idle=30 flood=30 rounds=3 watch=60
+fi
+x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
+
+echo "== start-up and idle (bench/app)"
+x "$bin/app/app_bench" "$startRuns" "$idle"
+echo "== log window under a print flood (bench/logwindow)"
+x "$bin/logwindow/logwindow_bench" "$flood" "$rounds"
+echo "== watch list (bench/register)"
+x "$bin/register/register_bench" "$watch"
+echo "== map file (bench/inspect)"
+x "$bin/inspect/inspect_bench"
+echo "== log memo, print store and send box (bench/controls, bench/log)"
+QT_QPA_PLATFORM=offscreen "$bin/controls/logmemo_bench"
+"$bin/log/log_bench"
