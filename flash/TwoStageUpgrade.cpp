@@ -74,6 +74,10 @@ void TwoStage::Run() {
         return;
     }
 
+    // A cancel during the last block is seen here: no restart is asked for.
+    if (link_.Cancelled()) {
+        return;
+    }
     report_.AskRestartPlayer(kRestartPlayerText);
     report_.ResetLinkForLoader();
     LoaderReply reply;

@@ -177,6 +177,18 @@ TEST_F(TwoStageSend, CancelWhileWaitingForTheGreeting) {
     EXPECT_EQ(loader->flushes, 0);
 }
 
+TEST_F(TwoStageSend, ACancelDuringTheLastBlockAsksForNoRestart) {
+    report.onProgress = [this](std::uint16_t percent) {
+        if (percent == 100) {
+            terminate = true;
+        }
+    };
+    Run(WriteFile(Image(300)));
+    EXPECT_EQ(LinesAfterStage1(), std::vector<std::string>{});
+    EXPECT_TRUE(report.restartTexts.empty());
+    EXPECT_EQ(report.linkResets, 0);
+}
+
 TEST_F(TwoStageSend, CancelWhileWaitingForAFrameReply) {
     loader->frameReply = [](std::size_t) { return Bytes{}; };
     loader->onIdle = [this] {
