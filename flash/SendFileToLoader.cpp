@@ -32,8 +32,10 @@ void SendMonitorCommand(FlashLink& link, const std::uint8_t* bytes, std::size_t 
     link.Port().SendData(wire.data(), static_cast<unsigned>(wire.size()));
 }
 
-// False when the stage has ended: cancelled (no line) or the port gone (its line).
-bool Await(FlashLink& link, FlashLog& log, std::chrono::milliseconds gap, LoaderReply& reply) {
+}  // namespace
+
+bool AwaitLoaderReply(FlashLink& link, FlashLog& log, std::chrono::milliseconds gap,
+                      LoaderReply& reply) {
     switch (ReadLoaderReply(link.Port(), link.CancelFlag(), gap, reply)) {
         case ReplyWait::Received:
             return true;
@@ -45,8 +47,6 @@ bool Await(FlashLink& link, FlashLog& log, std::chrono::milliseconds gap, Loader
     }
     return false;
 }
-
-}  // namespace
 
 void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint8_t FSwCmdSet,
                       std::chrono::milliseconds replyGap) {
@@ -64,7 +64,7 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint
 
     LoaderReply reply;
     for (const Phase& phase : kPhases) {
-        if (!Await(link, log, replyGap, reply)) {
+        if (!AwaitLoaderReply(link, log, replyGap, reply)) {
             return;
         }
         if (!reply.Good()) {
@@ -86,7 +86,7 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint
             return;
         }
         SendMonitorCommand(link, frame.data(), frame.size());
-        if (!Await(link, log, replyGap, reply)) {
+        if (!AwaitLoaderReply(link, log, replyGap, reply)) {
             return;
         }
         if (!reply.Good()) {

@@ -10,11 +10,17 @@
 #include "FlashLog.h"
 #include "ImageFile.h"
 #include "LinkPrimitives.h"
+#include "LoaderReply.h"
 
 namespace vindle {
 
 inline constexpr std::uint8_t kLoaderHeadMark = 0x55;
 inline constexpr std::size_t kLoaderFrameSize = 256;
+
+// One loader reply awaited; false when the run has ended: cancelled (no line) or the port gone
+// (its line).
+bool AwaitLoaderReply(FlashLink& link, FlashLog& log, std::chrono::milliseconds gap,
+                      LoaderReply& reply);
 
 // The head frame, 0x55, the set, then the file size least significant byte first, and the
 // data frames go out as monitor commands. After the head the loader answers four times (head,

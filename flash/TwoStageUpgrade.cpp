@@ -48,7 +48,6 @@ private:
     // Everything stage 2 and the key page need, before stage 1 touches the chip.
     bool CheckInputs();
     bool CheckImage();
-    bool AwaitGreeting(LoaderReply& reply);
 
     const FlashParams& params_;
     FlashReport& report_;
@@ -81,7 +80,7 @@ void TwoStage::Run() {
     report_.AskRestartPlayer(kRestartPlayerText);
     report_.ResetLinkForLoader();
     LoaderReply reply;
-    if (!AwaitGreeting(reply)) {
+    if (!AwaitLoaderReply(link_, log_, timings_.loaderReplyGap, reply)) {
         return;
     }
     log_.ReportProgress(0);
@@ -136,19 +135,6 @@ bool TwoStage::CheckImage() {
             return false;
         case ImageVerdict::TooLarge:
             log_.FailWith("image larger than the 16 MB the link can address, nothing erased!");
-            return false;
-    }
-    return false;
-}
-
-bool TwoStage::AwaitGreeting(LoaderReply& reply) {
-    switch (ReadLoaderReply(link_.Port(), terminate_, timings_.loaderReplyGap, reply)) {
-        case ReplyWait::Received:
-            return true;
-        case ReplyWait::Cancelled:
-            return false;
-        case ReplyWait::PortGone:
-            log_.FailWith({});
             return false;
     }
     return false;
