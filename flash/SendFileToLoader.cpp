@@ -6,6 +6,7 @@
 
 #include "CommandPackets.h"
 #include "FlashErrors.h"
+#include "ImageCheck.h"
 #include "LoaderReply.h"
 
 namespace vindle {
@@ -52,6 +53,11 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint
                       std::chrono::milliseconds replyGap) {
     const std::uint64_t FFileSize = file.Size();
     std::uint64_t FFilePos = 0;
+    if (FFileSize > kImageSizeMax) {
+        // The head's size would not say what follows.
+        log.FailWith("image larger than the 16 MB the link can address!");
+        return;
+    }
     const auto size32 = static_cast<std::uint32_t>(FFileSize);
     const std::uint8_t head[] = {kLoaderHeadMark,
                                  FSwCmdSet,
