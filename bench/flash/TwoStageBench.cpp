@@ -1,7 +1,9 @@
-// The two-stage upgrade in-process against the simulated player, without line pacing: what
-// each stage puts on the wire, the time that takes at 115200 baud (10 bits a byte, the run
-// waiting for each answer), and the time the run itself took. Stage 2 talks to a small 8051
-// program on the simulator's core that answers every frame as the loader does.
+// The two-stage upgrade against the simulated player. In-process without pacing, a 2 MB image:
+// what each stage puts on the wire, the time that takes at 115200 baud (10 bits a byte, the run
+// waiting for each answer), and the time the run itself took. On the paced pty with the real
+// serial driver, a 64 KB image: each stage's time against the wire time of its bytes (stage 2
+// is frame and reply, so the two should nearly agree). Stage 2 talks to a small 8051 program
+// on the simulator's core that answers every frame as the loader does, programming nothing.
 
 #include <atomic>
 #include <chrono>
@@ -14,11 +16,14 @@
 #include <vector>
 
 #include "Chip.h"
+#include "CommPortDriver.h"
+#include "CommPortFlashPort.h"
 #include "FlashChip.h"
 #include "FlashPersonalities.h"
 #include "FlashPort.h"
 #include "FlashReport.h"
 #include "FlashRun.h"
+#include "Player.h"
 #include "ReplyingProgram.h"
 
 namespace {
@@ -108,6 +113,80 @@ double WireSeconds(std::uint64_t bytes) {
     return static_cast<double>(bytes) * 10.0 / 115200.0;
 }
 
+// Counts what crosses the real port and marks the restart, which it hands to the player.
+class PacedReport final : public FlashReport {
+public:
+    PacedReport(sim::Player& player, FlashPort& port) : player_(player), port_(port) {}
+    void AddLog(const std::string& line) override { last = line; }
+    void ReportProgress(std::uint16_t) override {}
+    void AskRestartPlayer(std::string_view) override {
+        restartAt = Clock::now();
+        player_.Restart();
+    }
+    void ResetLinkForLoader() override {
+        const std::uint8_t pairs[] = {0x00, 0x13, 0x01, 0x00};
+        port_.SendData(pairs, sizeof pairs);
+    }
+    std::string last;
+    Clock::time_point restartAt;
+
+private:
+    sim::Player& player_;
+    FlashPort& port_;
+};
+
+// The same on the paced pty with the real serial driver, for a 64 KB image: the time of each
+// stage against the wire time of the bytes the player received and sent in it.
+bool PacedRun() {
+    sim::PlayerOptions options;
+    options.chip = "SST39SF040";
+    options.pacing = true;
+    sim::Player player(options);
+    TCommPortDriver driver([&](int) { return player.SlavePath(); });
+    if (!driver.Connect()) {
+        std::printf("paced: cannot open the pty: %s\n", driver.LastError().c_str());
+        return false;
+    }
+    CommPortFlashPort port(driver);
+    PacedReport report(player, port);
+
+    const std::filesystem::path image =
+        std::filesystem::temp_directory_path() / "vindle-two-stage-bench-paced.bin";
+    {
+        std::ofstream out(image, std::ios::binary);
+        std::vector<char> bytes(64 * 1024);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    FlashParams params;
+    params.SwMode = true;
+    params.FlashFileName = image.string();
+    std::atomic<bool> terminate{false};
+    FlashSession session;
+    const auto start = Clock::now();
+    RunFlash(params, port, report, terminate, session, FlashTimings{}, test::ReplyingProgram());
+    const auto end = Clock::now();
+    std::filesystem::remove(image);
+
+    const std::uint64_t tx = player.WireBytes().size(), rx = player.SentBytes().size();
+    const double stage1 = std::chrono::duration<double>(report.restartAt - start).count();
+    const double stage2 = std::chrono::duration<double>(end - report.restartAt).count();
+    // Stage 2's bytes: the link reset's pairs, the head and 256 frames as monitor commands;
+    // the greeting, four step replies and 256 frame replies.
+    const std::uint64_t tx2 = 4 + 12 + 256 * 512, rx2 = 6 * (1 + 4 + 256);
+    std::printf("\npaced pty at 115200, 64 KB image, the answering program as loader\n");
+    std::printf("last line: %s\n", report.last.c_str());
+    std::printf("stage 1: took %.2f s, wire time of its %llu + %llu bytes %.2f s\n", stage1,
+                static_cast<unsigned long long>(tx - tx2),
+                static_cast<unsigned long long>(rx - rx2), WireSeconds(tx - tx2 + rx - rx2));
+    std::printf("stage 2: took %.2f s, wire time of its %llu + %llu bytes %.2f s, ratio %.3f\n",
+                stage2, static_cast<unsigned long long>(tx2), static_cast<unsigned long long>(rx2),
+                WireSeconds(tx2 + rx2), stage2 / WireSeconds(tx2 + rx2));
+    return report.last == "7264Finish";
+}
+
 }  // namespace
 
 int main() {
@@ -160,5 +239,6 @@ int main() {
     std::printf(
         "stage 2 bytes on the wire per image byte: %.3f (2 of them the \"P\" and the byte)\n",
         static_cast<double>(tx2 + rx2) / (2.0 * 1024 * 1024));
-    return report.last == "7264Finish" ? 0 : 1;
+    const bool inProcessDone = report.last == "7264Finish";
+    return PacedRun() && inProcessDone ? 0 : 1;
 }
