@@ -1,9 +1,12 @@
 // The log window as a user sees it, driven through the simulated player.
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,6 +68,81 @@ TEST_F(LogWindowTest, StartUpWritesTheBannerAndLeavesTheMemoEmpty) {
     EXPECT_TRUE(lines[1].endsWith("\r"));
     EXPECT_EQ(lines[2], QByteArray(47, '-') + "\r");
     EXPECT_EQ(lines[3], "");
+}
+
+// The whole line: the time of the start first, then its date, as the locale writes them.
+TEST_F(LogWindowTest, LogStartLineGivesTheTimeThenTheDate) {
+    const QDateTime before = QDateTime::currentDateTime();
+    StartLog();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QList<QByteArray> lines = LogFileAfterStop().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    const QString line = QString::fromLatin1(lines[1]);
+    if (QLocale::system().name() == "C") {
+        // As on the build machines: "Log start : 13:05:09, 26 Dec 2026".
+        static const QRegularExpression format(
+            "^Log start : [0-2][0-9]:[0-5][0-9]:[0-5][0-9], [1-9][0-9]? "
+            "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}\r$");
+        EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
+    }
+    QStringList moments;  // every second the start may have read
+    for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1)) {
+        moments << "Log start : " + LocaleTimeText(t.time()) + ", " +
+                       QLocale::system().toString(t.date(), QLocale::ShortFormat) + "\r";
+    }
+    EXPECT_TRUE(moments.contains(line))
+        << line.toStdString() << " not in " << moments.join("|").toStdString();
+}
+
+// The program's own form gives the memo and the send box their settings.
+TEST_F(LogWindowTest, TheWindowsFormSetsTheMemoAndTheSendBox) {
+    StartLog();
+    EXPECT_EQ(Memo().MaxLines(), 500);
+    EXPECT_EQ(Memo().CheckTimeout(), 200);
+    EXPECT_EQ(Memo().FileName(), "vindle.log");
+    EXPECT_FALSE(Memo().FileAppend());
+    EXPECT_EQ(SendBox()->maxLength(), 100);
+
+    // What they do with them: one trim keeps the newest 500 lines; the box takes 100 characters.
+    for (int i = 0; i < 520; ++i) Memo().Lines().Add(QString::number(i));
+    Memo().LogMemoOnTimer();
+    EXPECT_EQ(Memo().Lines().Count(), 500);
+    EXPECT_EQ(Memo().Lines()[0], "20");
+    Transparent()->click();
+    QTest::keyClicks(SendBox(), QString(120, u'1'));
+    EXPECT_EQ(SendBox()->text(), QString(100, u'1'));
+}
+
+TEST_F(LogWindowTest, TrafficLinesReachTheFileWhileSavingIsDown) {
+    StartLog();
+    Transparent()->click();
+    player->SendRaw(Bytes{0x41, 0x42});
+    ASSERT_TRUE(WaitForMemoLines(1));
+    QTest::keyClicks(SendBox(), "12 ab");
+    Find<QPushButton>("btnSend")->click();
+    EXPECT_EQ(WireAfter(2), (Bytes{0x12, 0xAB}));
+    EXPECT_EQ(MemoLines(), (QStringList{">>>> 41, 42", "<< 12, ab"}));
+
+    Button("btnToFile")->click();  // up: the file is closed, later lines are shown only
+    player->SendRaw(Bytes{0x43});
+    ASSERT_TRUE(WaitForMemoLines(3));
+    EXPECT_EQ(MemoLines().back(), ">>>> 43");
+    QFile file(WorkPath("vindle.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[1].startsWith("Log start : "));
+    EXPECT_EQ(lines[3], ">>>> 41, 42\r");
+    EXPECT_EQ(lines[4], "<< 12, ab\r");
+    EXPECT_EQ(lines[5], "");
+}
+
+// Bytes with bit 7 set but not bit 5 cannot begin a frame while nothing is awaited.
+TEST_F(LogWindowTest, IdleBytesBeforeAPrintFrameDoNotHideIt) {
+    StartLog();
+    player->SendRaw(Bytes{0x85, 0x9F, 0xC4, 0xB0, 0x02, 0x4F, 0x4B});
+    ASSERT_TRUE(WaitForMemoLines(1));
+    EXPECT_EQ(MemoLines(), QStringList{"OK"});
 }
 
 TEST_F(LogWindowTest, PrintMessagesRebuildTheMemoAndTheFileFromTheStore) {

@@ -313,6 +313,31 @@ TEST_F(EditWindow, TabEntrySelectsAllMouseEntryDoesNot) {
     EXPECT_TRUE(second->selectedText().isEmpty());
 }
 
+// The line edit's own press handler places the cursor and so clears any selection; with the
+// press kept from it, what the focus entry alone did stays visible.
+TEST_F(EditWindow, FocusByALeftPressSelectsNothing) {
+    struct SwallowPresses : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            return event->type() == QEvent::MouseButtonPress ||
+                   event->type() == QEvent::MouseButtonRelease;
+        }
+    } swallow;
+    second->setText("hello");
+    second->installEventFilter(&swallow);
+    QTest::mousePress(second, Qt::LeftButton, {}, QPoint(5, second->height() / 2));
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_TRUE(second->selectedText().isEmpty()) << second->selectedText().toStdString();
+    QTest::mouseRelease(second, Qt::LeftButton, {}, QPoint(5, second->height() / 2));
+    second->removeEventFilter(&swallow);
+
+    // Keyboard entry still selects everything, so the filter has not hidden the selection.
+    QTest::keyClick(second, Qt::Key_Backtab);
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_EQ(second->selectedText(), "hello");
+}
+
 TEST_F(EditWindow, WithoutAutoSelectTabEntrySelectsNothing) {
     second->setText("hello");
     second->SetAutoSelect(false);

@@ -90,6 +90,23 @@ TEST(LogMemo, ExcessIsTrimmedAtTheNextTick) {
     memo.Stop();
 }
 
+// One tick, called here directly so that no timer decides how many ticks have passed.
+TEST(LogMemo, OneTickDeletesTheWholeExcess) {
+    TLogMemo memo;
+    memo.SetMaxLines(500);
+    memo.SetCheckTimeout(100000);  // the timer itself never fires during the test
+    memo.Start();
+    AddNumbered(memo, 520);
+    memo.LogMemoOnTimer();
+    EXPECT_EQ(memo.Lines().Count(), 500);
+    EXPECT_EQ(memo.Lines()[0], "line 20");
+    EXPECT_EQ(memo.Lines()[499], "line 519");
+    memo.LogMemoOnTimer();  // nothing left to trim
+    EXPECT_EQ(memo.Lines().Count(), 500);
+    EXPECT_EQ(memo.Lines()[0], "line 20");
+    memo.Stop();
+}
+
 TEST(LogMemo, StoppedMemoKeepsEveryLineUntilTheNextStart) {
     TLogMemo memo;
     memo.SetMaxLines(500);

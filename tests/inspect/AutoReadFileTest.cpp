@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AccessTypes.h"
-#include "RefreshStep.h"
+#include "RefreshList.h"
 
 namespace vindle {
 namespace {
@@ -68,82 +67,39 @@ protected:
     std::string path_;
 };
 
-// The register window's side of a run, as far as the file sees it: Start writes the header,
-// each tick is stepped, each reply stored, and Stop writes the stop line.
-class RefreshRun {
-public:
-    RefreshRun(RefreshList& list, AutoReadFile& file, std::string addressText)
-        : list_(list), file_(file), addressText_(std::move(addressText)) {
-        for (int i = 0; i < kListedTypeCount; ++i) {
-            items_.emplace_back(kAccessTypes[i].item);
-        }
-        file_.Open();
-        file_.WriteHeader(list_);
-    }
-
-    RefreshTick Tick() {
-        const RefreshTick tick = RefreshStep(list_, row_, addressText_, items_);
-        row_ = tick.nextRow;
-        if (tick.action == RefreshAction::Read) {
-            list_.SetData(tick.row, "");
-        }
-        return tick;
-    }
-
-    void Reply(const std::string& value) {
-        const RefreshReply reply = StoreRefreshReply(list_, row_, value, true);
-        row_ = reply.nextRow;
-        if (reply.writeValueLine) {
-            file_.WriteValueLine(list_);
-        }
-    }
-
-    void Stop() {
-        file_.WriteStopLine(list_, row_);
-        file_.Close();
-    }
-
-private:
-    RefreshList& list_;
-    AutoReadFile& file_;
-    std::string addressText_;
-    std::vector<std::string> items_;
-    int row_ = 1;
-};
-
+// The file's lines as the register window writes them during a run: the header at the start,
+// a value line after the reply to a pass's last entry, the stop line at the end. The walk that
+// decides when is the window's (its own tests check the file it leaves).
 TEST_F(AutoReadFileTest, WriteThenReadOfXData) {
     RefreshList list;
     list.Add({false, "8032 XDATA", "10", "5A"});
     list.Add({true, "8032 XDATA", "11", ""});
     AutoReadFile file(path_);
-    RefreshRun run(list, file, "");
-    EXPECT_EQ(run.Tick().action, RefreshAction::Write);
-    EXPECT_EQ(run.Tick().action, RefreshAction::Read);
-    run.Reply("3C");
-    EXPECT_EQ(run.Tick().action, RefreshAction::Write);
-    EXPECT_EQ(run.Tick().action, RefreshAction::Read);
-    run.Reply("3D");
-    run.Stop();
+    ASSERT_TRUE(file.Open());
+    file.WriteHeader(list);
+    list.SetData(2, "3C");
+    file.WriteValueLine(list);
+    list.SetData(2, "3D");
+    file.WriteValueLine(list);
+    file.WriteStopLine(list, 3);  // stopped right after a pass: the blank row below the list too
+    file.Close();
 
     const std::string header = "8032 XDATA : 10" + Blanks(9) + "8032 XDATA : 11" + Blanks(9);
     EXPECT_EQ(Contents(), "\r\n" + header + "\r\n" +                            //
                               "5A" + Blanks(22) + "3C" + Blanks(22) + "\r\n" +  //
                               "5A" + Blanks(22) + "3D" + Blanks(22) + "\r\n" +  //
-                              // stop right after a pass: the blank row below the list too
                               "5A" + Blanks(22) + "3D" + Blanks(22) + Blanks(24) + "\r\n");
 }
 
-TEST_F(AutoReadFileTest, APassEndingWithAWriteWritesNoValueLines) {
+TEST_F(AutoReadFileTest, StopWhileTheFirstEntryWaitsGivesOneField) {
     RefreshList list;
     list.Add({true, "8032 XDATA", "11", ""});
     list.Add({false, "8032 XDATA", "10", "5A"});
     AutoReadFile file(path_);
-    RefreshRun run(list, file, "");
-    EXPECT_EQ(run.Tick().action, RefreshAction::Read);
-    run.Reply("3C");
-    EXPECT_EQ(run.Tick().action, RefreshAction::Write);
-    EXPECT_EQ(run.Tick().action, RefreshAction::Read);  // the next pass, waiting at row 1
-    run.Stop();
+    ASSERT_TRUE(file.Open());
+    file.WriteHeader(list);
+    file.WriteStopLine(list, 1);
+    file.Close();
 
     const std::string header = "8032 XDATA : 11" + Blanks(9) + "8032 XDATA : 10" + Blanks(9);
     EXPECT_EQ(Contents(), "\r\n" + header + "\r\n" + Blanks(24) + "\r\n");
@@ -152,13 +108,10 @@ TEST_F(AutoReadFileTest, APassEndingWithAWriteWritesNoValueLines) {
 TEST_F(AutoReadFileTest, EmptyListWithFourNumbers) {
     RefreshList list;
     AutoReadFile file(path_);
-    RefreshRun run(list, file, "1,2,3,4");
-    for (int i = 0; i < 3; ++i) {
-        const RefreshTick tick = run.Tick();
-        EXPECT_EQ(tick.action, RefreshAction::FourByteWrite);
-        EXPECT_EQ(tick.address, 0x01020304u);
-    }
-    run.Stop();
+    ASSERT_TRUE(file.Open());
+    file.WriteHeader(list);
+    file.WriteStopLine(list, 1);
+    file.Close();
     EXPECT_EQ(Contents(), "\r\n\r\n" + Blanks(24) + "\r\n");
 }
 

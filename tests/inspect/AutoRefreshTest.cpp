@@ -311,6 +311,37 @@ TEST_F(AutoRefreshTest, PassEndingWithAWriteLogsNoValues) {
     EXPECT_EQ(AutoReadBytes(), expected);
 }
 
+// A read clears its Data cell when it is sent: stopped while that read still waits for its
+// reply, the stop line shows the row empty, not the value of the run before.
+TEST_F(AutoRefreshTest, StopWhileAReadWaitsLogsItsRowEmpty) {
+    player->Poke(atXData, 0x11, 0x3C);
+    AutoBox()->click();
+    SetInterval("30");
+    AddEntry(true, 0, "11");
+    AddEntry(false, 0, "10", "5A");
+    Button("btnRefresh")->click();
+    ASSERT_TRUE(PumpUntil([&] { return Reg().FRefreshRow == 3; }));  // read shown, write sent
+    Button("btnRfStop")->click();
+    EXPECT_EQ(Shown()[1][4], "3C");
+    const Bytes write = {0x80, 0x00, 0x10, 0x5A};
+    ASSERT_TRUE(PumpUntil([&] { return CountPackets(write) == 1; }));  // on the wire, not in flight
+
+    player->SetSilent(true);
+    player->ClearLogs();
+    Button("btnRefresh")->click();
+    const Bytes read = {0x00, 0x00, 0x11};
+    ASSERT_TRUE(PumpUntil([&] { return CountPackets(read) == 1; }));
+    Pump(100);
+    EXPECT_EQ(Packets(), std::vector<Bytes>{read});  // the walk waits for the reply
+    EXPECT_EQ(Reg().FRefreshRow, 1);
+    EXPECT_EQ(Shown()[1][4], "");
+    Button("btnRfStop")->click();
+    const std::string header =
+        "\r\n8032 XDATA : 11" + Spaces(9) + "8032 XDATA : 10" + Spaces(9) + "\r\n";
+    EXPECT_EQ(AutoReadBytes(), header + "3C" + Spaces(22) + "5A" + Spaces(22) + Spaces(24) +
+                                   "\r\n" + header + Spaces(24) + "\r\n");
+}
+
 TEST_F(AutoRefreshTest, FourByteAddressAloneIsWrittenEveryTick) {
     AutoBox()->click();
     SetInterval("20");

@@ -10,12 +10,11 @@
 namespace vindle {
 namespace {
 
+// The register window's full type list, in the order of its form.
 std::vector<std::string> FullTypeList() {
-    std::vector<std::string> items;
-    for (int i = 0; i < kListedTypeCount; ++i) {
-        items.emplace_back(kAccessTypes[i].item);
-    }
-    return items;
+    return {"8032 XDATA", "8032 IDATA",  "SRV TYPE 1",   "SRV TYPE 2", "RISC  Reg",
+            "RISC DRAM",  "DRAM (BYTE)", "DRAM (DWORD)", "SRV TYPE 0", "SERIAL CMD",
+            "PPSEL HI",   "PPSEL LO",    "PPSEL (WORD)"};
 }
 
 // Row 1 a write of 5A to XDATA 10, row 2 a read of XDATA 11, row 3 a read of RISC Reg at a

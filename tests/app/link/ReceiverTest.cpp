@@ -121,6 +121,22 @@ TEST(Receiver, Frames) {
     }
 }
 
+// With nothing awaited only a print frame's first byte (bits 7 and 5 set) begins a frame: a
+// byte with bit 7 alone must not start a header that swallows the print frame after it.
+TEST(Receiver, IdleBytesWithBitSevenButNotBitFiveAreDropped) {
+    for (const std::uint8_t idle : {0x80, 0x85, 0x9F, 0xC0, 0xD3, 0xDF}) {
+        TReceiver rx;
+        rx.FrameMode = 1;
+        RecordingSink sink(rx);
+        const Bytes bytes{idle, 0xB0, 0x02, 0x4F, 0x4B};
+        rx.Feed(bytes.data(), bytes.size(), sink);
+        EXPECT_EQ(sink.events, std::vector<std::string>{"print text OK"}) << int(idle);
+        EXPECT_EQ(rx.PendingRequest, rkNone) << int(idle);
+        EXPECT_FALSE(rx.InPayload) << int(idle);
+        EXPECT_EQ(rx.HeaderCount, 0) << int(idle);
+    }
+}
+
 TEST(Receiver, LinkResetDropsPartialFrameButKeepsRequest) {
     TReceiver rx;
     rx.FrameMode = 1;
