@@ -41,7 +41,11 @@ bool WriteKeyPage(const KeyPage& keyPage, FlashLink& link, FlashLog& log, FlashS
         return false;
     }
     std::copy(keyPage.begin(), keyPage.end(), session.LastPage.begin());
-    WriteLastPageSw(link, log, set, P, session.LastPage, LastPageContent::KeyPage);
+    // A page cut short by a cancel or a lost port must not end as a success.
+    if (!WriteLastPageSw(link, log, set, P, session.LastPage, LastPageContent::KeyPage)) {
+        log.Fail(feWriteFlash);
+        return false;
+    }
     log.ReportProgress(100);
     return false;
 }

@@ -352,6 +352,35 @@ TEST_F(TwoStageKeyPage, OnABlankLastPage) {
     EXPECT_EQ(Flash(0, 0x7FF00), Bytes(old.begin(), old.end() - 256)) << "nothing else written";
 }
 
+TEST_F(TwoStageKeyPage, AKeyPageCutShortIsNoSuccess) {
+    struct Case {
+        bool unplug;  // else cancel
+        const char* line;
+    };
+    const Case cases[] = {{false, "ERR: terminate upgrade/backup flash!"},
+                          {true, "ERR: serial port lost! (/dev/sim: read: hang-up)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Bytes old = Pattern(512 * K);
+        std::fill(old.end() - 256, old.end(), 0xFF);
+        UseChip(Personality("SST39SF040"), old);
+        report.onLine = [&](const std::string& line) {
+            if (line == "CppmKey:Updating...") {
+                if (c.unplug) {
+                    port->Unplug();
+                } else {
+                    terminate = true;
+                }
+            }
+        };
+        Run(KeyFile(), 1);
+        EXPECT_EQ(LinesAfter("LOG:Check & Backup..."),
+                  (std::vector<std::string>{"CppmKey:Updating...", c.line}));
+        EXPECT_EQ(report.progress, (std::vector<std::uint16_t>{0}));
+        report.onLine = nullptr;
+    }
+}
+
 TEST_F(TwoStageKeyPage, OnAUsedLastPageNothingIsWritten) {
     const Bytes old = Pattern(2 * K * K);
     UseChip(Personality("MX29LV160DT"), old);
