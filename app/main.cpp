@@ -341,11 +341,15 @@ void TfMain::tmPollTimer() {
         return;
     }
     // The memory dump is paced by the tick: one read at a time, each after the last reply.
-    if (Rx.PendingRequest == rkNone && fMemDump->FDumpCount < fMemDump->FDumpLength &&
-        fMemDump->FDumpActive) {
-        fMemDump->ReadNextUnit();
-    } else if (fMemDump->FDumpCount == fMemDump->FDumpLength || !fMemDump->FDumpRunning) {
-        fMemDump->ShowDump();
+    switch (fMemDump->Tick(Rx.PendingRequest != rkNone)) {
+        case DumpTickAction::ReadNextUnit:
+            fMemDump->ReadNextUnit();
+            break;
+        case DumpTickAction::ShowDump:
+            fMemDump->ShowDump();
+            break;
+        case DumpTickAction::Nothing:
+            break;
     }
 }
 

@@ -16,6 +16,7 @@ enum class HexCells { Bytes, DoubleWords };       // "Double Word": four bytes p
 struct DumpView {
     ByteOrder order = ByteOrder::AsStored;
     HexCells cells = HexCells::Bytes;
+    bool operator==(const DumpView&) const = default;
 };
 
 inline constexpr int kGridRows = 16;     // data rows of both grids, below the header row

@@ -2,12 +2,14 @@
 // The files that Load writes back into the player's memory, one byte per write: a name
 // ending in "bin" is read byte for byte, one ending in "hex" token by token (HexToken.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "FileIo.h"
 #include "HexToken.h"
-#include "RegularFile.h"
 
 namespace vindle {
 
@@ -33,9 +35,18 @@ public:
     // (0 when the file held none).
     std::uint8_t NextByte();
 
+    // The file's next byte (0 to 255), or -1 at its end; a read error ends the file there, as
+    // the end would. The token reader's source.
+    int Next();
+
 private:
+    bool Fill();
+
     LoadKind kind_ = LoadKind::None;
-    RegularFileReader file_;
+    FileHandle file_;
+    std::vector<unsigned char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
     HexTokenReader tokens_;
 };
 

@@ -1,6 +1,7 @@
 #include "MemDataFile.h"
 
-#include "RegularFile.h"
+#include "Exceptions.h"
+#include "FileIo.h"
 
 namespace vindle {
 
@@ -19,8 +20,10 @@ std::string MemDataText(const DumpBuffer& buffer) {
 }
 
 std::optional<std::string> SaveMemData(const std::string& path, const DumpBuffer& buffer) {
-    if (auto reason = WriteRegularFile(path, MemDataText(buffer))) {
-        return "Can't Save File\n" + path + ": " + *reason;
+    try {
+        ReplaceFileContent(path, MemDataText(buffer));
+    } catch (const EInOutError& e) {
+        return std::string("Can't Save File\n") + e.what();
     }
     return std::nullopt;
 }

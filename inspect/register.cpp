@@ -195,13 +195,16 @@ void TfReg::SendRegisterCommand(RegisterAccess access, std::uint8_t type, std::u
                                 std::uint32_t data) {
     PacketOptions options;
     options.owlTanker = access_.OwlTanker();
-    // The point in the address box chooses the dotted DRAM form for every caller.
-    options.dotted = ui->eAddr->text().contains('.');
+    options.dotted = AddressHasPoint();
     const auto packet =
         BuildCommandPacket(access == RegisterAccess::Write, type, address, data, options);
     if (!packet.empty()) {
         fMain->SendCommand(packet.data(), packet.size());
     }
+}
+
+bool TfReg::AddressHasPoint() const {
+    return ui->eAddr->text().contains('.');
 }
 
 bool TfReg::LittleEndian() const {
@@ -266,7 +269,7 @@ void TfReg::btnReadClick() {
     }
     SetDataColour(WindowTextColour());
     if (fMemDump != nullptr) {
-        fMemDump->FDumpActive = false;
+        fMemDump->TakeOver();  // the reply is this window's
     }
     // No type selected is -1, which as a byte is 255: no packet, but the read is awaited.
     SendRegisterCommand(RegisterAccess::Read, static_cast<std::uint8_t>(index), request->address,

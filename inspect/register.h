@@ -45,6 +45,8 @@ public:
     // Builds the command packet of one read or write and sends it as a monitor command.
     void SendRegisterCommand(RegisterAccess access, std::uint8_t type, std::uint32_t address,
                              std::uint32_t data);
+    // A point in the address box: every caller's DRAM byte access takes the dotted form.
+    bool AddressHasPoint() const;
 
     // What the reply handlers write and read.
     bool LittleEndian() const;

@@ -43,6 +43,18 @@ int Refusal(const struct stat& info, FileMode mode) {
     return EINVAL;
 }
 
+// Repeats a call that a signal interrupted; the result, with errno left by the last try.
+template <class Call>
+auto Retried(Call call) {
+    for (;;) {
+        errno = 0;
+        const auto result = call();
+        if (result >= 0 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
 }  // namespace
 
 FileHandle::~FileHandle() {
@@ -151,6 +163,71 @@ std::string ReadFileBytes(const std::string& name, std::size_t maxBytes) {
     }
     file.Close();
     return content;
+}
+
+void ReplaceFileContent(const std::string& name, std::string_view content) {
+    // What is there already is refused before an open could act on it: a FIFO without a
+    // reader, a terminal, a device.
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0) {
+        if (const int refused = Refusal(info, FileMode::Read)) {
+            throw MakeInOutError(name, refused);
+        }
+    }
+    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    bool created = true;
+    int fd = Retried([&] { return ::open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666); });
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = Retried([&] { return ::open(name.c_str(), kFlags); });
+    }
+    if (fd < 0) {
+        throw MakeInOutError(name, ErrnoOr(EIO));
+    }
+    const auto fail = [&](int errorCode) {
+        ::close(fd);
+        if (created) {
+            ::unlink(name.c_str());
+        }
+        throw MakeInOutError(name, errorCode);
+    };
+    errno = 0;
+    if (::fstat(fd, &info) != 0) {
+        fail(ErrnoOr(EIO));
+    }
+    if (const int refused = Refusal(info, FileMode::Read)) {
+        fail(refused);  // replaced between the look and the open
+    }
+    const auto size = static_cast<off_t>(content.size());
+    if (size > 0) {
+        const int reserved = ::posix_fallocate(fd, 0, size);
+        // A file system that cannot reserve still gets the write; a full one keeps the old file.
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+            fail(reserved);
+        }
+    }
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t put = Retried([&] {
+            return ::pwrite(fd, content.data() + done, content.size() - done,
+                            static_cast<off_t>(done));
+        });
+        if (put <= 0) {
+            fail(put < 0 ? ErrnoOr(EIO) : EIO);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (Retried([&] { return ::ftruncate(fd, size); }) != 0) {
+        fail(ErrnoOr(EIO));
+    }
+    errno = 0;
+    if (::close(std::exchange(fd, -1)) != 0 && errno != EINTR) {
+        const int error = ErrnoOr(EIO);
+        if (created) {
+            ::unlink(name.c_str());
+        }
+        throw MakeInOutError(name, error);
+    }
 }
 
 }  // namespace vindle

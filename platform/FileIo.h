@@ -1,6 +1,7 @@
 #pragma once
 // Files, handled one way with one error policy, for every file the program reads or writes
-// (the log, the auto-refresh log, the map file, and the backup, image and key files).
+// (the log, the auto-refresh log, the map file, the memory dump's data and load files, and the
+// backup, image and key files).
 //
 // The policy:
 // - Every failure throws EInOutError with errno and the file name ("I/O error 21: Is a
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace vindle {
 
@@ -63,5 +65,13 @@ private:
 // than `maxBytes`.
 std::string ReadFileBytes(const std::string& name,
                           std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+// Makes `name` a regular file holding exactly `content`, created when it does not exist. An
+// existing file keeps its identity (permissions, links), and the space is reserved before its
+// old content is touched, so a full disk leaves it as it was. Regular files only: what is
+// there is looked at before any open could wait on it, a directory is refused with EISDIR and
+// anything else (a FIFO, a device, /dev/null too) with EINVAL. EInOutError as above; a file
+// this call created is removed again when it fails.
+void ReplaceFileContent(const std::string& name, std::string_view content);
 
 }  // namespace vindle

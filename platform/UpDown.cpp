@@ -42,6 +42,7 @@ void TUpDown::SetPosition(int value) {
 }
 
 void TUpDown::Click(TUDBtnType button) {
+    previousPosition_ = position_;
     if (button == TUDBtnType::btNext) {
         if (position_ < max_) {
             ++position_;

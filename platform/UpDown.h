@@ -33,6 +33,8 @@ public:
 
     // As a press of the arrow: moves the position, then reports the click.
     void Click(TUDBtnType button);
+    // The position before the last press: a handler tells from it whether the press moved it.
+    int PreviousPosition() const { return previousPosition_; }
 
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
@@ -46,6 +48,7 @@ private:
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
+    int previousPosition_ = 0;
     bool wrap_ = false;
 };
 

@@ -1,11 +1,17 @@
 // The hex load file's token reader on arbitrary content: runs of any length, NULs, bytes
-// above 0x7F, no white space at all; and the dump's reply store and file text on the same
-// bytes taken as reply texts.
+// above 0x7F, no white space at all; the same content read as a load file from a file, which
+// must give the same bytes; and the dump's reply store and file text on the same bytes taken
+// as reply texts.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "DumpBuffer.h"
 #include "DumpGrid.h"
@@ -39,6 +45,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view last = reader.Token();
     if (reader.ReadToken(source) || reader.Token() != last) {
         std::abort();
+    }
+
+    // The load file over a file in memory reads what the text source read, and repeats its
+    // last token, or 0xFF past a bin file's end.
+    const int fd = ::memfd_create("load", MFD_CLOEXEC);
+    if (fd >= 0) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd, data + done, size - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        vindle::LoadFile hex;
+        vindle::LoadFile bin;
+        if (done == size && hex.Open(path, vindle::LoadKind::Hex) &&
+            bin.Open(path, vindle::LoadKind::Bin)) {
+            vindle::TextByteSource again(content);
+            vindle::HexTokenReader expected;
+            for (std::size_t i = 0; i <= tokens + 1; ++i) {
+                expected.ReadToken(again);
+                if (hex.NextByte() != expected.Value()) {
+                    std::abort();
+                }
+            }
+            for (std::size_t i = 0; i < size + 2; ++i) {
+                const int byte = i < size ? data[i] : 0xFF;
+                if (bin.NextByte() != byte) {
+                    std::abort();
+                }
+            }
+        }
+        ::close(fd);
     }
 
     vindle::LoadKindOf(content);

@@ -108,7 +108,7 @@ TEST_F(PacketsTest, EveryAccessTypeReachesTheMonitor) {
 }
 
 TEST_F(PacketsTest, DottedDramFormFollowsTheAddressBox) {
-    auto* addr = Main().findChild<QLineEdit*>("eAddr");
+    auto* addr = Reg().findChild<QLineEdit*>("eAddr");
     addr->setText("3.17");
     Reg().SendRegisterCommand(RegisterAccess::Read, atDramByte, 0x0311, 0);
     EXPECT_EQ(WireAfter(6), (Bytes{0x50, 0x0B, 0x50, 0x03, 0x50, 0x11}));
@@ -144,7 +144,7 @@ TEST_F(PacketsTest, ReadRepliesReachTheDataBoxInRed) {
         {atRiscReg, 0x20, 0x12345678, true, "78563412"},
     };
     auto* data = Main().findChild<QLineEdit*>("eData");
-    auto* little = Main().findChild<QCheckBox*>("cbLittleEndian");
+    auto* little = Reg().findChild<QCheckBox*>("cbLittleEndian");
     for (const auto& c : cases) {
         player->Poke(c.type, c.address, c.value);
         little->setChecked(c.littleEndian);
@@ -161,7 +161,7 @@ TEST_F(PacketsTest, ReadRepliesReachTheDataBoxInRed) {
 // A longer frame taken as the answer shows all its digits, more than can be typed.
 TEST_F(PacketsTest, FiveByteReplyShowsTenDigits) {
     auto* data = Main().findChild<QLineEdit*>("eData");
-    Main().findChild<QCheckBox*>("cbLittleEndian")->setChecked(true);
+    Reg().findChild<QCheckBox*>("cbLittleEndian")->setChecked(true);
     Main().Rx.PendingRequest = rkRead;
     player->SendRaw(Bytes{0x05, 0x01, 0x02, 0x03, 0x04, 0x05});
     ASSERT_TRUE(PumpUntil([&] { return !data->text().isEmpty(); }));

@@ -107,20 +107,21 @@ TEST_F(SaveMemDataTest, ANameWithoutAnExtensionIsUsedUnchanged) {
 TEST_F(SaveMemDataTest, WhatCannotBeCreatedIsReportedAndNothingIsWritten) {
     const std::string inMissing = dir_.File("missing/dump.mem");
     EXPECT_EQ(SaveMemData(inMissing, Counting(4)),
-              "Can't Save File\n" + inMissing + ": No such file or directory");
+              "Can't Save File\nI/O error 2: No such file or directory (" + inMissing + ")");
 
     const std::string directory = dir_.File("sub");
     ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
     EXPECT_EQ(SaveMemData(directory, Counting(4)),
-              "Can't Save File\n" + directory + ": not a regular file");
+              "Can't Save File\nI/O error 21: Is a directory (" + directory + ")");
 
     // A FIFO with no reader would block a plain open for writing.
     const std::string fifo = dir_.File("fifo.mem");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    EXPECT_EQ(SaveMemData(fifo, Counting(4)), "Can't Save File\n" + fifo + ": not a regular file");
+    EXPECT_EQ(SaveMemData(fifo, Counting(4)),
+              "Can't Save File\nI/O error 22: Invalid argument (" + fifo + ")");
 
     EXPECT_EQ(SaveMemData("/dev/null", Counting(4)),
-              "Can't Save File\n/dev/null: not a regular file");
+              "Can't Save File\nI/O error 22: Invalid argument (/dev/null)");
 }
 
 TEST_F(SaveMemDataTest, AReadOnlyDirectoryIsReported) {
@@ -129,7 +130,8 @@ TEST_F(SaveMemDataTest, AReadOnlyDirectoryIsReported) {
     if (!testing::MakeReadOnly(dir_.File("ro"))) {
         GTEST_SKIP() << "this user can write anywhere";
     }
-    EXPECT_EQ(SaveMemData(path, Counting(4)), "Can't Save File\n" + path + ": Permission denied");
+    EXPECT_EQ(SaveMemData(path, Counting(4)),
+              "Can't Save File\nI/O error 13: Permission denied (" + path + ")");
 }
 
 // A file size limit stands in for a full disk: the write fails after the open succeeded.
@@ -160,7 +162,7 @@ TEST_F(SaveMemDataTest, NoRoomLeavesAnExistingFileAsItWasAndCreatesNoNewOne) {
         FileSizeLimit limit(100);
         const auto error = SaveMemData(existing, Counting(1024));
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->rfind("Can't Save File\n" + existing + ": ", 0), 0u) << *error;
+        EXPECT_EQ(*error, "Can't Save File\nI/O error 27: File too large (" + existing + ")");
         EXPECT_TRUE(SaveMemData(fresh, Counting(1024)).has_value());
     }
     EXPECT_EQ(ReadAll(existing), "11 22 33 44 ");

@@ -32,6 +32,7 @@ TEST(UpDown, PositionStaysInRangeAndWrapsWhenAsked) {
         QSignalSpy clicks(&arrows, &TUpDown::OnClick);
         (c.up ? arrows.UpButton() : arrows.DownButton())->click();
         EXPECT_EQ(arrows.Position(), c.to) << c.from;
+        EXPECT_EQ(arrows.PreviousPosition(), c.from);
         // Every press is reported, also one that left the position at its limit.
         ASSERT_EQ(clicks.size(), 1);
         EXPECT_EQ(clicks[0][0].value<TUDBtnType>(), c.up ? TUDBtnType::btNext : TUDBtnType::btPrev);

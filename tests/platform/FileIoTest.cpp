@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -85,6 +86,34 @@ TEST(FileIo, FullDeviceFailsTheWriteNotTheOpen) {
     EXPECT_EQ(
         FailureOf([&] { file.WriteSome("x", 1); }),
         (std::pair<int, std::string>{28, "I/O error 28: No space left on device (/dev/full)"}));
+}
+
+TEST(FileIo, ReplaceFileContentKeepsTheFileItselfAndRefusesAllElse) {
+    TempDir dir;
+    const std::string name = dir.File("dump.mem");
+    WriteAll(name, std::string(300, 'x'));
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    const std::string link = dir.File("second-name.mem");
+    ASSERT_EQ(::link(name.c_str(), link.c_str()), 0);
+    ReplaceFileContent(name, "12 34 ");
+    EXPECT_EQ(ReadAll(name), "12 34 ");
+    EXPECT_EQ(ReadAll(link), "12 34 ");  // the same file, not a new one under the old name
+    struct stat info {};
+    ASSERT_EQ(::stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    ReplaceFileContent(name, "");
+    EXPECT_EQ(ReadAll(name), "");
+
+    ReplaceFileContent(dir.File("new.mem"), "AB ");
+    EXPECT_EQ(ReadAll(dir.File("new.mem")), "AB ");
+
+    const std::string fifo = dir.File("pipe.mem");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(FailureOf([&] { ReplaceFileContent(fifo, "x"); }),
+              (std::pair<int, std::string>{22, "I/O error 22: Invalid argument (" + fifo + ")"}));
+    EXPECT_EQ(FailureOf([&] { ReplaceFileContent("/dev/null", "x"); }).first, EINVAL);
+    EXPECT_EQ(FailureOf([&] { ReplaceFileContent(dir.Path().string(), "x"); }).first, EISDIR);
+    EXPECT_EQ(FailureOf([&] { ReplaceFileContent(dir.File("no/such.mem"), "x"); }).first, ENOENT);
 }
 
 }  // namespace

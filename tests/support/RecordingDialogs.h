@@ -16,15 +16,22 @@ public:
     QStringList messages;    // ShowMessage and MessageDlg texts, in order
     QStringList exceptions;  // the exception display
     TModalResult answer = mrOk;
-    std::deque<QString> fileNames;  // answers of the file dialogs; empty: cancelled
+    std::deque<QString> fileNames;      // answers of the file dialogs; empty: cancelled
+    FileDialogRequest lastFileRequest;  // what the last file dialog was asked
 
     void ShowMessage(const QString& text) override { messages << text; }
     TModalResult MessageDlg(const QString& text, TMsgDlgType, int) override {
         messages << text;
         return answer;
     }
-    QString OpenFileName(QWidget*, const FileDialogRequest&) override { return NextFile(); }
-    QString SaveFileName(QWidget*, const FileDialogRequest&) override { return NextFile(); }
+    QString OpenFileName(QWidget*, const FileDialogRequest& request) override {
+        lastFileRequest = request;
+        return NextFile();
+    }
+    QString SaveFileName(QWidget*, const FileDialogRequest& request) override {
+        lastFileRequest = request;
+        return NextFile();
+    }
     void ShowException(const QString& message) override { exceptions << message; }
 
 private:
