@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "DeferredIcon.h"
+
 namespace vindle {
 
 namespace {
@@ -127,9 +129,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
     }
 }
 
-}  // namespace
-
-QIcon ToolbarIcon(ToolbarPicture picture) {
+QIcon DrawnIcon(ToolbarPicture picture) {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     {
@@ -138,6 +138,13 @@ QIcon ToolbarIcon(ToolbarPicture picture) {
         Draw(p, picture);
     }
     return QIcon(pixmap);
+}
+
+}  // namespace
+
+// Drawn when first shown: the buttons of a window still out of sight cost nothing at start-up.
+QIcon ToolbarIcon(ToolbarPicture picture) {
+    return DeferredIcon([picture] { return DrawnIcon(picture); });
 }
 
 }  // namespace vindle

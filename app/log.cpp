@@ -3,8 +3,12 @@
 #include <QDate>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QShortcut>
+#include <QTimer>
+#include <QValidator>
 
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "Guarded.h"
 #include "Latin1Text.h"
 #include "LogMemo.h"
@@ -22,6 +26,21 @@ namespace {
 
 const std::uint8_t kStopOutput[] = {0xFF, 0xF0, 0xF0, 0xF0};
 const std::uint8_t kResumeOutput[] = {0xFF, 0xF1, 0xF1, 0xF1};
+
+// The send box shows a pasted line break, tab or other control character as a blank; it
+// holds a blank there too, so that what it shows is what is sent.
+class BlankControlCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (QChar& c : input) {
+            if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+                c = QLatin1Char(' ');
+            }
+        }
+        return Acceptable;
+    }
+};
 
 }  // namespace
 
@@ -50,8 +69,19 @@ TfLog::TfLog(QWidget* parent)
     on(ui->btnToFile, &QToolButton::clicked, &TfLog::btnToFileClick);
     on(ui->cbTranMode, &QCheckBox::clicked, &TfLog::cbTranModeClick);
     on(ui->btnSend, &QPushButton::clicked, &TfLog::btnSendClick);
-    // The send button is the window's default button: Enter in the send box presses it.
+    // The send button is the window's default button: while it is shown, Enter presses it from
+    // any control of the window.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        enter->setEnabled(false);
+        on(enter, &QShortcut::activated, &TfLog::btnSendClick);
+        sendKeys_.push_back(enter);
+    }
+    // Enter in the send box also when the window is not the active one (the shortcut then
+    // does not fire; when it does, it takes the key and this does not run).
     on(ui->eStr, &QLineEdit::returnPressed, &TfLog::btnSendClick);
+    ui->eStr->setValidator(new BlankControlCharacters(ui->eStr));
     on(ui->meLog, &TLogMemo::DblClick, &TfLog::meLogDblClick);
 }
 
@@ -67,7 +97,15 @@ void TfLog::SetFrame(QMdiSubWindow* frame) {
 }
 
 void TfLog::FormCreate() {
-    ui->meLog->Start();  // an error here ends start-up of the log, shown by the caller
+    try {
+        ui->meLog->Start();
+    } catch (...) {
+        // Start-up of the log ends here, shown by the caller; the link stays in transparent
+        // mode as it began, and the box says so.
+        ui->cbTranMode->setChecked(fMain->Rx.FrameMode == 0);
+        ShowSendBox(ui->cbTranMode->isChecked());
+        throw;
+    }
     ui->meLog->AddLine(QString());
     const QDateTime now = QDateTime::currentDateTime();
     ui->meLog->AddLine(QStringLiteral("Log start : ") + LocaleTimeText(now.time()) +
@@ -85,11 +123,33 @@ bool TfLog::ToFile() const {
 }
 
 void TfLog::WriteLog(const QString& line) {
-    if (ToFile()) {
-        ui->meLog->AddLine(line);
-    } else {
+    if (!ToFile()) {
         ui->meLog->Lines().Add(line);
+        return;
     }
+    try {
+        ui->meLog->AddLine(line);  // shown in the memo even when the file fails
+    } catch (const EInOutError& e) {
+        GiveUpLogFile(e);
+    }
+}
+
+void TfLog::GiveUpLogFile(const EInOutError& failure) {
+    // The file stops at once and "save log to file" comes up, so the failure is reported once;
+    // what could not be written is dropped with the file (the memo has it). Pressing the button
+    // again starts a new file.
+    ui->btnToFile->setChecked(false);
+    try {
+        ui->meLog->Stop();
+    } catch (const EInOutError&) {
+        // The same failure again while closing: the file is closed all the same.
+    }
+    const QString text = QString::fromLocal8Bit(failure.what()) +
+                         QStringLiteral(
+                             "\nThe log is no longer saved to the file; press "
+                             "\"save log to file\" to start it again.");
+    // Shown from the event loop, not from inside the poll tick, so the link goes on meanwhile.
+    QTimer::singleShot(0, this, [text] { Dialogs().ShowException(text); });
 }
 
 void TfLog::meLogDblClick() {
@@ -138,14 +198,20 @@ void TfLog::SetTransparentTicked(bool ticked) {
 void TfLog::cbTranModeClick() {
     if (ui->cbTranMode->isChecked()) {
         fMain->Link().EnterTransparentMode();
-        ui->eStr->show();
-        ui->btnSend->show();
+        ShowSendBox(true);
         return;
     }
     fMain->Link().LeaveTransparentMode();
-    ui->eStr->hide();
-    ui->btnSend->hide();
+    ShowSendBox(false);
     fMain->ResetLinkSilently();
+}
+
+void TfLog::ShowSendBox(bool shown) {
+    ui->eStr->setVisible(shown);
+    ui->btnSend->setVisible(shown);
+    for (QShortcut* key : sendKeys_) {
+        key->setEnabled(shown);
+    }
 }
 
 void TfLog::btnSendClick() {
@@ -181,7 +247,12 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
         return;
     }
     // The memo shows the stored print lines only, and the file receives all of them again.
-    ui->meLog->ShowLatin1Lines(printLines_->ShownLines());
+    try {
+        // The memo is filled first, so a file that fails loses nothing on the screen.
+        ui->meLog->ShowLatin1Lines(printLines_->ShownLines());
+    } catch (const EInOutError& e) {
+        GiveUpLogFile(e);
+    }
 }
 
 void TfLog::meLogStop() {

@@ -7,17 +7,20 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "PrintLines.h"
 #include "Receiver.h"
 
 class QMdiSubWindow;
+class QShortcut;
 namespace Ui {
 class TfLog;
 }
 
 namespace vindle {
 
+class EInOutError;
 class TLogMemo;
 
 class TfLog : public QWidget {
@@ -59,11 +62,14 @@ public:
 
 private:
     void WriteLog(const QString& line);
+    void GiveUpLogFile(const EInOutError& failure);
+    void ShowSendBox(bool shown);
     bool ToFile() const;
 
     std::unique_ptr<Ui::TfLog> ui;
     std::unique_ptr<PrintLines> printLines_;
     QMdiSubWindow* frame_ = nullptr;
+    std::vector<QShortcut*> sendKeys_;  // Enter and the keypad's Enter, while "Send" is shown
 };
 
 // The locale's time text, as the log's start line and time stamps show it.

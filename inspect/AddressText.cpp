@@ -72,7 +72,8 @@ std::optional<AddressRequest> ResolveAddress(AddressUse use, std::string_view te
         }
         return AddressRequest{*address, true};
     }
-    return AddressRequest{static_cast<std::uint32_t>(HexToInt(text)), false};
+    const auto number = HexNumber(text);
+    return AddressRequest{number.value_or(0xFFFFFFFFu), false, !number};
 }
 
 }  // namespace vindle

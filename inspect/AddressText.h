@@ -14,6 +14,9 @@ enum class AddressUse { Read, Write };
 struct AddressRequest {
     std::uint32_t address;
     bool fourByte;  // Write only: send atFourByte with this address instead of the selected type
+    // A plain text that is no hex number ("3F-1"): a read goes to -1, all bits set; a write
+    // is refused, since nothing may be written to an address the user did not type.
+    bool notHex = false;
 };
 
 // The raw type index (of the radio group, -1 for none) that alone accepts the dotted form.
@@ -29,8 +32,8 @@ std::optional<std::uint32_t> ParseDottedAddress(std::string_view text);
 
 // The address of a Read or Write, or empty when the operation ends silently: a dotted text
 // with another type index than 6 or a missing number, a four-byte text of fewer than four
-// parts on Write. Any other text is hex (HexToInt; -1 when it is not hex). The emptiness of
-// the box is checked before, by the window.
+// parts on Write. Any other text is hex (HexToInt; -1 and notHex when it is not hex). The
+// emptiness of the box is checked before, by the window.
 std::optional<AddressRequest> ResolveAddress(AddressUse use, std::string_view text, int typeIndex);
 
 }  // namespace vindle

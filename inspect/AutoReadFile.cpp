@@ -1,5 +1,8 @@
 #include "AutoReadFile.h"
 
+#include <cerrno>
+#include <utility>
+
 #include "Exceptions.h"
 #include "FileIo.h"
 
@@ -46,6 +49,7 @@ std::string AutoReadStopLine(const RefreshList& list, int FRefreshRow) {
 AutoReadFile::AutoReadFile(std::string path) : path_(std::move(path)) {}
 
 AutoReadFile::~AutoReadFile() {
+    OnFailure = nullptr;  // nobody is left to tell
     Close();
 }
 
@@ -68,14 +72,32 @@ bool AutoReadFile::Open() {
 
 void AutoReadFile::Close() {
     if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+        errno = 0;
+        const int result = std::fclose(std::exchange(file_, nullptr));
+        if (result != 0) {
+            Fail(errno);
+        }
     }
 }
 
 void AutoReadFile::Write(std::string_view text) {
     if (file_ != nullptr) {
-        std::fwrite(text.data(), 1, text.size(), file_);
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            Fail(errno);
+        }
+    }
+}
+
+void AutoReadFile::Fail(int errorCode) {
+    if (errorCode == 0) {
+        errorCode = EIO;
+    }
+    if (file_ != nullptr) {
+        std::fclose(std::exchange(file_, nullptr));  // what the buffer holds cannot be written
+    }
+    if (OnFailure) {
+        OnFailure(MakeInOutError(path_, errorCode).what());
     }
 }
 

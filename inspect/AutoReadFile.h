@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,9 @@ std::string AutoReadStopLine(const RefreshList& list, int FRefreshRow);
 
 // The open log file, or none. Every write goes to the end of the file through its buffer, with
 // no flush per line, and reaches the disk at the latest at Close. A file that cannot be opened
-// leaves it closed, and writes to a closed file do nothing.
+// leaves it closed, and writes to a closed file do nothing. A write or close that fails (a full
+// disk) closes the file and tells OnFailure once, with the file error's text; the next Open
+// tries again.
 class AutoReadFile {
 public:
     explicit AutoReadFile(std::string path = kAutoReadFileName);
@@ -48,8 +51,11 @@ public:
     // lines go to the emptied file; lines still in its buffer are emptied with the rest.
     bool Clear();
 
+    std::function<void(const std::string& error)> OnFailure;
+
 private:
     void Write(std::string_view text);
+    void Fail(int errorCode);
 
     std::string path_;
     std::FILE* file_ = nullptr;

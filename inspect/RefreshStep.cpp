@@ -36,11 +36,16 @@ RefreshTick RefreshStep(const RefreshList& list, int FRefreshRow, std::string_vi
         return RefreshTick{row + 1};
     }
 
+    const auto address = HexNumber(list.Cell(row, rcAddr));
+    const bool read = list.Cell(row, rcReadWrite) == "R";
+    if (!read && !address) {
+        return RefreshTick{row + 1};  // never written to -1: Add refuses such entries
+    }
     RefreshTick tick{row};
     tick.row = row;
     tick.type = static_cast<std::uint8_t>(type);
-    tick.address = static_cast<std::uint32_t>(HexToInt(list.Cell(row, rcAddr)));
-    if (list.Cell(row, rcReadWrite) == "R") {
+    tick.address = address.value_or(0xFFFFFFFFu);  // a read of a text that is no hex goes to -1
+    if (read) {
         tick.action = RefreshAction::Read;
     } else {
         tick.action = RefreshAction::Write;

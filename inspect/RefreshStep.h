@@ -32,7 +32,8 @@ struct RefreshTick {
 // goes back to row 1, and a comma in the address box makes this tick the four-byte write
 // (nothing when it has fewer than four numbers). An entry's type is the first item whose text
 // equals its Type cell; an entry that matches no item is skipped: nothing is sent and the walk
-// moves on, as after a write.
+// moves on, as after a write. So is a write entry whose address is no hex number (the list
+// reads only hex addresses: a dotted or comma text would be -1).
 RefreshTick RefreshStep(const RefreshList& list, int FRefreshRow, std::string_view addressText,
                         std::span<const std::string> typeItems);
 

@@ -1,7 +1,10 @@
 #include "SymbolList.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "Exceptions.h"
+#include "FileIo.h"
 #include "HexText.h"
 
 namespace vindle {
@@ -34,12 +37,17 @@ SymbolLoad SymbolList::Load(std::string_view content) {
 }
 
 SymbolLoad SymbolList::LoadFile(const std::string& path) {
-    auto content = ReadWholeFile(path);
-    if (!content) {
+    std::string content;
+    try {
+        content = ReadFileBytes(path);
+    } catch (const EInOutError& e) {
         Clear();
-        return {};
+        SymbolLoad load;
+        // The file policy refuses a directory with EISDIR and a FIFO or device with EINVAL.
+        load.notRegular = e.ErrorCode() == EISDIR || e.ErrorCode() == EINVAL;
+        return load;
     }
-    return Load(*content);
+    return Load(content);
 }
 
 std::vector<std::string> SymbolList::Items() const {

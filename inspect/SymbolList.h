@@ -21,6 +21,8 @@ struct SymbolLoad {
     std::optional<std::string>
         error;               // "'%s' is not a valid integer value", for the caller to show
     bool tableFull = false;  // symbols after the 10000th were left out
+    // A directory, FIFO or device: refused before anything is read, and nothing loaded.
+    bool notRegular = false;
 };
 
 struct SymbolChoice {
@@ -39,8 +41,8 @@ public:
 
     // Replaces the symbols with those of the content and empties the recent names.
     SymbolLoad Load(std::string_view content);
-    // As Load with the file's content; a file that cannot be read leaves the list empty and
-    // reports nothing.
+    // As Load with the file's content. A file that cannot be read leaves the list empty and
+    // reports nothing; one that is no regular file leaves it empty and says so (notRegular).
     SymbolLoad LoadFile(const std::string& path);
 
     int SymbolCount() const { return static_cast<int>(symbolAddrs_.size()); }

@@ -81,9 +81,20 @@ TfReg::TfReg(const TAccessMode& access, QWidget* parent)
     // Inline completion would make a typed prefix equal a whole name and choose it.
     ui->cbVName->setCompleter(nullptr);
     ui->cbVName->lineEdit()->installEventFilter(this);
+    // The keyboard's keys and the focus reach the combo, which hands them to its edit field
+    // without the field's event filters.
+    ui->cbVName->installEventFilter(this);
     dSymbol.filter = QString::fromLatin1(kMapFileFilter);
     dSymbol.defaultExt = QString::fromLatin1(kMapFileExtension);
     dSymbol.mustExist = true;
+    // A failing "autoread.txt" is shown once, from the event loop; the run goes on.
+    AutoRead.OnFailure = [this](const std::string& error) {
+        const QString text =
+            QString::fromLocal8Bit(error) + QStringLiteral(
+                                                "\nThe refresh values are no longer saved to the "
+                                                "file; \"Start\" opens it again.");
+        QTimer::singleShot(0, this, [text] { Dialogs().ShowException(text); });
+    };
     refTimer.setSingleShot(false);
     refTimer.setInterval(kDefaultRefreshInterval);
     ShowRefreshGrid();
@@ -180,7 +191,13 @@ bool TfReg::eventFilter(QObject* watched, QEvent* event) {
         Guarded([&] { sgARegMouseDown(mouse->button(), point); });
         return true;
     }
-    if (watched == ui->cbVName->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Leaving the combo finishes its editing, and it then selects the item that matches its
+    // text: that names nothing new, so it must not apply the name again.
+    if (watched == ui->cbVName && event->type() == QEvent::FocusOut) {
+        MarkSymbolBoxEdited();
+    }
+    if ((watched == ui->cbVName->lineEdit() || watched == ui->cbVName) &&
+        event->type() == QEvent::KeyPress) {
         MarkSymbolBoxEdited();
         if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) {
             Guarded([this] { cbVNameKeyPress(); });
@@ -287,6 +304,11 @@ void TfReg::btnWriteClick() {
     if (!request) {
         return;
     }
+    if (request->notHex) {
+        Dialogs().ShowMessage(QStringLiteral("Cannot write to the address \"") + ui->eAddr->text() +
+                              QStringLiteral("\": it is not a hexadecimal number."));
+        return;
+    }
     SetDataColour(WindowTextColour());
     const auto value = static_cast<std::uint32_t>(HexToInt(ToLatin1(ui->eData->text())));
     if (request->fourByte) {
@@ -387,25 +409,34 @@ void TfReg::AddRefreshRow() {
     ShowRefreshGrid();
 }
 
-void TfReg::btnAddClick() {
-    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0 ? InputCheck::AddressOnly
-                                                     : InputCheck::AddressAndData)) {
-        return;
+bool TfReg::CheckNewEntry() {
+    const bool write = ui->rgRWOption->ItemIndex() != 0;
+    if (!CheckInput(write ? InputCheck::AddressAndData : InputCheck::AddressOnly)) {
+        return false;
     }
     if (refreshList_.IsFull()) {
         Dialogs().ShowMessage(QString::fromLatin1(kTooManyRowsMessage));
-        return;
+        return false;
     }
-    AddRefreshRow();
+    // The walk reads an entry's address as hex only; a write to a dotted or comma text would
+    // go to -1, all bits set.
+    if (write && !HexNumber(ToLatin1(ui->eAddr->text()))) {
+        Dialogs().ShowMessage(QStringLiteral("Cannot write to the address \"") + ui->eAddr->text() +
+                              QStringLiteral("\": the refresh list writes to hexadecimal "
+                                             "addresses only."));
+        return false;
+    }
+    return true;
+}
+
+void TfReg::btnAddClick() {
+    if (CheckNewEntry()) {
+        AddRefreshRow();
+    }
 }
 
 void TfReg::btnInsertClick() {
-    if (!CheckInput(ui->rgRWOption->ItemIndex() == 0 ? InputCheck::AddressOnly
-                                                     : InputCheck::AddressAndData)) {
-        return;
-    }
-    if (refreshList_.IsFull()) {
-        Dialogs().ShowMessage(QString::fromLatin1(kTooManyRowsMessage));
+    if (!CheckNewEntry()) {
         return;
     }
     refreshList_.Insert(ui->sgAReg->currentRow(), EntryFromControls());
@@ -636,6 +667,10 @@ void TfReg::btMapFileClick() {
     }
     const SymbolLoad load = symbols_.LoadFile(path.toLocal8Bit().toStdString());
     ShowSymbolItems(QString(), false, SymbolReload::All);
+    if (load.notRegular) {
+        Dialogs().ShowMessage(QStringLiteral("Can't Open File\n") + path +
+                              QStringLiteral(": not a regular file"));
+    }
     if (load.error) {
         Dialogs().ShowException(FromLatin1(*load.error));
     }

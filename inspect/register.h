@@ -114,6 +114,8 @@ private:
     void SetEditButtons(bool enabled);
     void SetRunButtons(bool running);
     bool SelectedRowHasNumber() const;
+    // Add's and Insert's checks, each with its message; true when the entry may be made.
+    bool CheckNewEntry();
     RefreshEntry EntryFromControls() const;
     std::vector<std::string> TypeItems() const;
     void ShowRefreshGrid();

@@ -66,9 +66,14 @@ void TCommPortDriver::SetError(std::string text) {
 bool TCommPortDriver::Connect() {
     Disconnect();
     const std::string path = DevicePath();
+    // The exclusive flag belongs to the device, not to a descriptor: only one this call set
+    // is cleared again, never the flag of a program that holds the port.
+    bool exclusiveSet = false;
     auto fail = [&](const char* step, int error, int fd) {
         if (fd >= 0) {
-            ioctl(fd, TIOCNXCL);
+            if (exclusiveSet) {
+                ioctl(fd, TIOCNXCL);
+            }
             close(fd);
         }
         SetError(path + ": " + step + ": " + std::strerror(error));
@@ -89,8 +94,16 @@ bool TCommPortDriver::Connect() {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return fail("in use by another program", errno == EWOULDBLOCK ? EBUSY : errno, fd);
     }
-    if (ioctl(fd, TIOCEXCL) != 0 && MeansDeviceGone(errno)) {
-        return fail("exclusive use", errno, fd);
+    int alreadyExclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &alreadyExclusive) != 0) {
+        alreadyExclusive = 0;  // an older kernel cannot tell: the flag counts as ours
+    }
+    if (alreadyExclusive == 0) {
+        if (ioctl(fd, TIOCEXCL) == 0) {
+            exclusiveSet = true;
+        } else if (MeansDeviceGone(errno)) {
+            return fail("exclusive use", errno, fd);
+        }
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
@@ -135,6 +148,7 @@ bool TCommPortDriver::Connect() {
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
+        exclusiveSet_ = exclusiveSet;
         lastError_.clear();
     }
     return true;
@@ -148,9 +162,12 @@ void TCommPortDriver::Disconnect() {
 void TCommPortDriver::CloseLocked() {
     const int fd = fd_.exchange(-1);
     if (fd >= 0) {
-        // Clear the exclusive flag: on a pty it outlives our descriptor and would make the
-        // next open fail for a user who is not root.
-        ioctl(fd, TIOCNXCL);
+        // Clear the exclusive flag we set: on a pty it outlives our descriptor and would make
+        // the next open fail for a user who is not root.
+        if (exclusiveSet_) {
+            ioctl(fd, TIOCNXCL);
+        }
+        exclusiveSet_ = false;
         close(fd);
     }
 }

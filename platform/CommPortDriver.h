@@ -87,6 +87,7 @@ private:
     std::atomic<int> fd_{-1};
     mutable std::mutex mutex_;  // guards opening, closing and lastError_
     std::string lastError_;
+    bool exclusiveSet_ = false;  // the open port's exclusive flag is ours to clear
     bool pollingPaused_ = false;
     unsigned inputTimeoutMs_ = 0;
     unsigned outputTimeoutMs_ = 500;

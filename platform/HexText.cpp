@@ -22,23 +22,27 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::int32_t HexToInt(std::string_view text) {
+std::optional<std::uint32_t> HexNumber(std::string_view text) {
     text = Trim(text);
     if (text.empty()) {
-        return -1;
+        return std::nullopt;
     }
     std::uint64_t value = 0;
     for (char c : text) {
         int digit = HexDigit(static_cast<unsigned char>(c));
         if (digit < 0) {
-            return -1;
+            return std::nullopt;
         }
         value = value * 16 + static_cast<unsigned>(digit);
         if (value > 0xFFFFFFFFu) {
-            return -1;
+            return std::nullopt;
         }
     }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return static_cast<std::uint32_t>(value);
+}
+
+std::int32_t HexToInt(std::string_view text) {
+    return static_cast<std::int32_t>(HexNumber(text).value_or(0xFFFFFFFFu));
 }
 
 int HexToByte(std::string_view text) {

@@ -2,6 +2,7 @@
 // The small text conversions of the address, data and send boxes. Texts are 8-bit strings.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace vindle {
 // when the text is not one to eight significant hex digits; a value that needs more than
 // 32 bits is -1 too, and so is FFFFFFFF itself.
 std::int32_t HexToInt(std::string_view text);
+
+// The number HexToInt reads, or empty when it gives -1 for a text that is no hex number
+// (FFFFFFFF is a number).
+std::optional<std::uint32_t> HexNumber(std::string_view text);
 
 // The value of the first one or two characters read as hex digits; 0 for an empty text.
 // No character is refused: anything but 0-9 and A-F counts as (c - 0x57), a signed char.

@@ -410,8 +410,7 @@ void Player::Impl::Run() {
         if (fds[1].revents & POLLOUT) {
             writeBlocked = false;
         }
-        // Bytes the tool wrote just before it closed the port are still to be read: a
-        // hang-up that arrives with them must not drop them.
+        // What the tool wrote just before it closed the slave is still queued: read it first.
         if (fds[1].revents & POLLIN) {
             ReadInput(Clock::now());
         }

@@ -1,6 +1,10 @@
 #include "SingleInstance.h"
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -26,9 +30,14 @@ SingleInstance::SingleInstance(const QString& name)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::Acquire(std::function<void()> onRaise) {
-    lock_ = std::make_unique<QLockFile>(RuntimeDirectory() + "/" + key_ + ".lock");
-    lock_->setStaleLockTime(0);  // a lock whose process has died is stale, however young
-    if (!lock_->tryLock(0)) {
+    // A lock whose process has died is let go by the system.
+    const QString path = RuntimeDirectory() + "/" + key_ + ".lock";
+    lock_ = std::make_unique<InstanceLock>(QFile::encodeName(path).toStdString());
+    failure_.clear();
+    if (!lock_->TryLock()) {
+        if (lock_->Error() != 0) {
+            failure_ = path + ": " + QString::fromLocal8Bit(std::strerror(lock_->Error()));
+        }
         return false;
     }
     onRaise_ = std::move(onRaise);

@@ -3,12 +3,12 @@
 // and listens on a local socket; a later start finds the lock held, asks the first instance
 // to raise its main window, and ends.
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "InstanceLock.h"
 #include "LocalSocket.h"
 
 namespace vindle {
@@ -23,13 +23,17 @@ public:
 
     // True when this is the only instance; it then answers later starts with onRaise.
     bool Acquire(std::function<void()> onRaise);
+    // After Acquire gave false: why the lock could not be made, or empty when another
+    // instance holds it (the one case in which a start ends quietly).
+    const QString& Failure() const { return failure_; }
 
     // Asks the running instance to raise its window; false when none answered.
     bool RaiseRunning(int timeoutMs = 1000) const;
 
 private:
     QString key_;
-    std::unique_ptr<QLockFile> lock_;
+    QString failure_;
+    std::unique_ptr<InstanceLock> lock_;
     std::string socketPath_;
     std::unique_ptr<LocalListener> server_;
     std::function<void()> onRaise_;

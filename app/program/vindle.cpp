@@ -1,8 +1,10 @@
 // The program's entry: one instance per user, the command line, the windows, the loop.
 
 #include <QApplication>
+#include <cstdio>
 #include <string>
 
+#include "DeferredIconStyle.h"
 #include "Guarded.h"
 #include "Program.h"
 #include "SingleInstance.h"
@@ -10,6 +12,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vindle"));
+    // The standard title-bar and menu icons are read when first drawn, not as each window is
+    // made: most are never drawn, and the first read loads every image plugin.
+    QApplication::setStyle(new vindle::DeferredIconStyle);
 
     vindle::SingleInstance instance(
         qEnvironmentVariable("VINDLE_INSTANCE_NAME", QStringLiteral("RunOnlyOneInstance")));
@@ -19,6 +24,13 @@ int main(int argc, char* argv[]) {
                 program->RaiseMain();
             }
         })) {
+        // Without its lock the program cannot keep to one instance: it says why and does not
+        // run. A lock held by the running instance ends this start quietly.
+        if (!instance.Failure().isEmpty()) {
+            std::fprintf(stderr, "vindle: cannot create the single-instance lock %s\n",
+                         qPrintable(instance.Failure()));
+            return 1;
+        }
         instance.RaiseRunning();
         return 0;
     }

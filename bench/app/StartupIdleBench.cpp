@@ -1,8 +1,9 @@
 // Start-up as a user meets it: from exec of the program to its main window mapped on the X
 // server, with COM 1 connected to the simulated player in a process of its own, in interleaved
-// runs beside a bare Qt program showing an empty main window; the resident memory of each at
-// that moment. Then the CPU that the program's process alone uses while it idles with the poll
-// timer running.
+// runs beside a bare Qt program showing an empty main window (the anchor) and the same program
+// showing one line of text (what the first use of the fonts costs any window with text); the
+// resident memory of each at that moment. Then the CPU that the program's process alone uses while
+// it idles with the poll timer running.
 //
 // usage: app_bench [runs] [idle-seconds]   (defaults 11 and 30; needs DISPLAY, see run.sh)
 // VINDLE_BENCH_PROGRAM=PATH measures another build of the program in its place.
@@ -28,7 +29,7 @@ struct Start {
     std::string title;
 };
 
-Start StartOnce(vindle::bench::XWatch& x, const char* exe, bool withPlayer) {
+Start StartOnce(vindle::bench::XWatch& x, const std::vector<std::string>& argv, bool withPlayer) {
     WorkDir dir;
     std::optional<PlayerProcess> player;
     if (withPlayer) {
@@ -36,10 +37,10 @@ Start StartOnce(vindle::bench::XWatch& x, const char* exe, bool withPlayer) {
     }
     const auto env = ProgramEnvironment(dir, withPlayer ? player->Link() : std::string());
     const auto start = Clock::now();
-    Process program({exe}, env, dir.Path());
+    Process program(argv, env, dir.Path());
     const auto mapped = x.WaitForMap(program.Pid(), std::chrono::seconds(20));
     if (!mapped) {
-        std::fprintf(stderr, "%s: no window mapped\n", exe);
+        std::fprintf(stderr, "%s: no window mapped\n", argv[0].c_str());
         std::exit(1);
     }
     return {Milliseconds(mapped->when - start), ProcessCpuMs(program.Pid()),
@@ -57,34 +58,50 @@ int main(int argc, char** argv) {
     }
     XWatch x;
 
-    // One unmeasured start of each first, so that both find their files in the page cache.
-    StartOnce(x, BARE_EXE, false);
-    StartOnce(x, vindleExe, true);
-    std::vector<double> bareMs, bareCpu, bareKb, vindleMs, vindleCpu, vindleKb;
-    std::string title;
+    struct Contender {
+        std::vector<std::string> argv;
+        bool withPlayer;
+        std::vector<double> ms, cpu, kb;
+        std::string title;
+    };
+    Contender contenders[] = {{{BARE_EXE}, false, {}, {}, {}, {}},
+                              {{BARE_EXE, "--text"}, false, {}, {}, {}, {}},
+                              {{vindleExe}, true, {}, {}, {}, {}}};
+    constexpr int kCount = 3;
+    // One unmeasured start of each first, so that all find their files in the page cache.
+    for (const auto& c : contenders) {
+        StartOnce(x, c.argv, c.withPlayer);
+    }
     for (int run = 0; run < runs; ++run) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool vindle = (run + turn) % 2 == 1;
-            const Start s = StartOnce(x, vindle ? vindleExe : BARE_EXE, vindle);
-            (vindle ? vindleMs : bareMs).push_back(s.ms);
-            (vindle ? vindleCpu : bareCpu).push_back(s.cpuMs);
-            (vindle ? vindleCpu : bareCpu).push_back(s.cpuMs);
-            (vindle ? vindleKb : bareKb).push_back(static_cast<double>(s.residentKb));
-            if (vindle) {
-                title = s.title;
-            }
+        for (int turn = 0; turn < kCount; ++turn) {
+            Contender& c = contenders[(run + turn) % kCount];  // each run begins with the next
+            const Start s = StartOnce(x, c.argv, c.withPlayer);
+            c.ms.push_back(s.ms);
+            c.cpu.push_back(s.cpuMs);
+            c.kb.push_back(static_cast<double>(s.residentKb));
+            c.title = s.title;
         }
     }
+    const Contender& bare = contenders[0];
+    const Contender& text = contenders[1];
+    const Contender& vindle = contenders[2];
     std::printf("start-up, exec to the main window mapped on the X server, %d interleaved runs:\n",
                 runs);
     std::printf(
         "  bare Qt window (empty QMainWindow): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
-        Median(bareMs), Median(bareCpu), Median(bareKb) / 1024);
+        Median(bare.ms), Median(bare.cpu), Median(bare.kb) / 1024);
+    std::printf(
+        "  bare Qt window with one line of text: median %6.1f ms (%5.1f ms CPU), resident %6.1f "
+        "MB\n",
+        Median(text.ms), Median(text.cpu), Median(text.kb) / 1024);
     std::printf("  vindle (\"%s\"): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
-                title.c_str(), Median(vindleMs), Median(vindleCpu), Median(vindleKb) / 1024);
+                vindle.title.c_str(), Median(vindle.ms), Median(vindle.cpu),
+                Median(vindle.kb) / 1024);
     std::printf("  ratio %.2f (target <= 1.5), CPU ratio %.2f, memory ratio %.2f\n",
-                Median(vindleMs) / Median(bareMs), Median(vindleCpu) / Median(bareCpu),
-                Median(vindleKb) / Median(bareKb));
+                Median(vindle.ms) / Median(bare.ms), Median(vindle.cpu) / Median(bare.cpu),
+                Median(vindle.kb) / Median(bare.kb));
+    std::printf("  against the window with text: ratio %.2f, CPU ratio %.2f\n",
+                Median(vindle.ms) / Median(text.ms), Median(vindle.cpu) / Median(text.cpu));
     std::fflush(stdout);
 
     if (idleSeconds <= 0) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,13 +143,16 @@ inline double ProcessCpuSeconds(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// CPU time of the process's threads so far, in milliseconds, at nanosecond resolution (the
-// scheduler's own account; the figures of /proc/PID/stat count 10 ms ticks).
+// CPU time of all the process's threads so far, those already ended included, in milliseconds
+// at nanosecond resolution (the process's CPU clock; /proc/PID/schedstat holds its first thread
+// alone, and the figures of /proc/PID/stat count 10 ms ticks).
 inline double ProcessCpuMs(pid_t pid) {
-    std::ifstream task("/proc/" + std::to_string(pid) + "/schedstat");
-    double ns = 0;
-    task >> ns;
-    return ns / 1e6;
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+        return 0;
+    }
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 // Resident memory of the process now, in KB.

@@ -1,7 +1,10 @@
 // The log window as a user sees it, driven through the simulated player.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
@@ -360,6 +363,109 @@ TEST_F(LogWindowTest, QuitOnTheToolbarClosesTheLogFile) {
     QFile file(WorkPath("vindle.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith("last\r\n"));
+}
+
+// Start-up of the log stops when "vindle.log" cannot be created, which leaves the link in
+// transparent mode: the box is ticked and the send box shown, as in that mode.
+TEST_F(LogWindowTest, LogThatCannotBeCreatedLeavesTheBoxShowingTransparentMode) {
+    ASSERT_TRUE(QDir(WorkPath("")).mkdir("vindle.log"));
+    Start();
+    ASSERT_EQ(dialogs.exceptions.size(), 1);
+    EXPECT_TRUE(Transparent()->isChecked());
+    EXPECT_TRUE(SendBox()->isVisibleTo(fLog));
+    EXPECT_TRUE(Find<QPushButton>("btnSend")->isVisibleTo(fLog));
+    player->SendRaw(Bytes{0xB0, 0x02, 0x4F, 0x4B});  // a print frame, logged raw
+    ASSERT_TRUE(WaitForMemoLines(1));
+    EXPECT_EQ(MemoLines().back(), ">>>> b0, 02, 4f, 4b");
+
+    player->ClearLogs();
+    Transparent()->click();  // off: frames are parsed again after one link reset
+    EXPECT_EQ(WireAfter(6), LinkResetBytes(0x00));
+    EXPECT_EQ(Main().Rx.FrameMode, 1);
+    EXPECT_FALSE(SendBox()->isVisibleTo(fLog));
+}
+
+// "Send" is the window's default button: while it is shown, Enter sends the box from any
+// control of the window; while it is hidden, Enter sends nothing.
+TEST_F(LogWindowTest, EnterFromAnyControlOfTheWindowPressesSend) {
+    StartLog();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Main().btnLogClick();
+    Transparent()->click();
+    QWidget* const controls[] = {Transparent(), Button("btnToFile"), Button("btnTimeStamp"),
+                                 SendBox(), Find<QPushButton>("btnSend")};
+    std::uint8_t value = 0x10;
+    for (QWidget* control : controls) {
+        player->ClearLogs();
+        SendBox()->setText(QString::number(value, 16));
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_EQ(WireAfter(1), Bytes{value}) << control->objectName().toStdString();
+        Pump(30);
+        EXPECT_EQ(player->WireBytes(), Bytes{value}) << "sent once";
+        EXPECT_TRUE(SendBox()->text().isEmpty());
+        ++value;
+    }
+    EXPECT_TRUE(Button("btnToFile")->isChecked()) << "Enter pressed no other button";
+
+    player->ClearLogs();
+    Transparent()->click();  // off: the send box and its button are hidden
+    ASSERT_EQ(WireAfter(6).size(), 6u);
+    player->ClearLogs();
+    SendBox()->setText("55");
+    Transparent()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Transparent(), Qt::Key_Return);
+    Pump(80);
+    EXPECT_TRUE(player->WireBytes().empty());
+}
+
+// A pasted line break shows as a blank in the send box; it is a blank there, so the bytes
+// sent are the ones shown.
+TEST_F(LogWindowTest, PastedLineBreaksAreSentAsTheBlanksTheBoxShows) {
+    StartLog();
+    Transparent()->click();
+    QApplication::clipboard()->setText("12 34\n56 78\r\n9a\tbc");
+    SendBox()->paste();
+    EXPECT_EQ(SendBox()->text(), "12 34 56 78  9a bc");
+    Find<QPushButton>("btnSend")->click();
+    EXPECT_EQ(WireAfter(6), (Bytes{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}));
+    EXPECT_EQ(MemoLines().back(), "<< 12, 34, 56, 78, 9a, bc");
+}
+
+// "vindle.log" on a full disk: the first failing write is reported once, the file stops and
+// "save log to file" comes up; the memo and the link go on; pressing the button again starts
+// a new file.
+TEST_F(LogWindowTest, FullDiskStopsTheLogFileOnceAndTheLogGoesOn) {
+    ASSERT_TRUE(QFile::link("/dev/full", WorkPath("vindle.log")));
+    StartLog();
+    ASSERT_TRUE(dialogs.exceptions.isEmpty());
+    const std::string line(120, 'x');
+    for (int i = 0; i < 20; ++i) {
+        PrintFrame(line + "\n");
+    }
+    ASSERT_TRUE(PumpUntil([&] { return fLog->StoredPrintLines().ShownLines().size() == 20; }));
+    Pump(100);
+    EXPECT_EQ(dialogs.exceptions,
+              QStringList{"I/O error 28: No space left on device (vindle.log)\n"
+                          "The log is no longer saved to the file; press \"save log to file\" "
+                          "to start it again."});
+    EXPECT_FALSE(Button("btnToFile")->isChecked());
+    EXPECT_FALSE(Memo().FileOpen());
+    EXPECT_EQ(MemoLines().size(), 20) << "the memo shows every stored line";
+
+    PrintFrame("after\n");  // the memo goes on, one line per message
+    ASSERT_TRUE(PumpUntil([&] { return MemoLines().back() == "after\n"; }));
+    EXPECT_EQ(dialogs.exceptions.size(), 1);
+
+    ASSERT_TRUE(QFile::remove(WorkPath("vindle.log")));
+    Button("btnToFile")->click();  // try again, on a disk with room
+    EXPECT_TRUE(Memo().FileOpen());
+    PrintFrame("again\n");
+    ASSERT_TRUE(PumpUntil([&] { return MemoLines().back() == "again"; }));
+    EXPECT_TRUE(LogFileAfterStop().endsWith("after\r\nagain\r\n"));
+    EXPECT_EQ(dialogs.exceptions.size(), 1);
 }
 
 }  // namespace

@@ -74,3 +74,33 @@ TEST(SingleInstanceProgram, SecondStartOfTheProgramEndsAtOnce) {
 
 }  // namespace
 }  // namespace vindle::test
+
+namespace vindle::test {
+namespace {
+
+// A lock that cannot be created (here: its directory does not exist) ends the start with a
+// reason on standard error and a failure status, not silently with 0.
+TEST(SingleInstanceProgram, LockThatCannotBeCreatedIsReportedAndFails) {
+    QTemporaryDir work;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VINDLE_INSTANCE_NAME", "no-such-directory/" + UniqueName());
+    env.insert("VINDLE_COM1", work.filePath("no-port"));
+    env.insert("VINDLE_CONFIG", work.filePath("none.conf"));
+    QProcess start;
+    start.setProcessEnvironment(env);
+    start.setWorkingDirectory(work.path());
+    start.start(VINDLE_BINARY, {});
+    ASSERT_TRUE(start.waitForFinished(10000));
+    EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(start.readAllStandardError());
+    EXPECT_TRUE(err.contains("vindle: cannot create the single-instance lock "))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("/no-such-directory/")) << err.toStdString();
+    EXPECT_TRUE(err.contains("No such file or directory")) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(work.filePath("vindle.log")));  // no window was made
+}
+
+}  // namespace
+}  // namespace vindle::test

@@ -1,6 +1,8 @@
 // The auto-refresh list: its grid as the user edits it, the controls of each state, the walk's
 // packets and the exact bytes of "autoread.txt".
 
+#include <QFile>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -354,6 +356,66 @@ TEST_F(AutoRefreshTest, FourByteAddressAloneIsWrittenEveryTick) {
     Pump(60);
     for (const auto& p : Packets()) EXPECT_EQ(p, fourByte);
     EXPECT_EQ(AutoReadBytes(), "\r\n\r\n" + Spaces(24) + "\r\n");
+}
+
+// The walk reads an entry's address as hex: a write entry with a dotted or comma address
+// would write to -1 every pass, so Add and Insert refuse it. Read entries are kept.
+TEST_F(AutoRefreshTest, WriteEntryWithAnAddressThatIsNoHexIsRefused) {
+    AutoBox()->click();
+    SetInterval("20");
+    AddEntry(false, 6, "3.17", "AB");  // "DRAM (BYTE)"
+    SetEntry(false, 0, "1,2,3,4", "5A");
+    Button("btnInsert")->setEnabled(true);
+    Button("btnInsert")->click();
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"Cannot write to the address \"3.17\": the refresh list writes to "
+                           "hexadecimal addresses only.",
+                           "Cannot write to the address \"1,2,3,4\": the refresh list writes to "
+                           "hexadecimal addresses only."}));
+    EXPECT_EQ(Reg().FRefreshRows(), 0);
+    AddEntry(true, 6, "3.17");
+    EXPECT_EQ(Reg().FRefreshRows(), 1);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+
+    Type(Addr(), "10");
+    player->ClearLogs();
+    Button("btnRefresh")->click();
+    ASSERT_TRUE(PumpUntil([&] { return !Packets().empty(); }));
+    Button("btnRfStop")->click();
+    EXPECT_EQ(Packets().front(), (Bytes{0x08, 0xFF, 0xFF, 0xFF}));  // the read at -1
+}
+
+// "autoread.txt" on a full disk: the failure is reported once and the file is closed; the run
+// goes on; the next Start opens the file again.
+TEST_F(AutoRefreshTest, FullDiskForTheRefreshFileIsReportedOnceAndTheRunGoesOn) {
+    ASSERT_TRUE(QFile::link("/dev/full", WorkPath("autoread.txt")));
+    player->Poke(atXData, 0x11, 0x3C);
+    AutoBox()->click();
+    SetInterval("20");
+    AddEntry(true, 0, "11");
+    Button("btnRefresh")->click();
+    ASSERT_TRUE(PumpUntil([&] { return Reg().FRefreshRow == 2; }));
+    Button("btnRfStop")->click();  // the buffered lines meet the full disk
+    const QString expected =
+        "I/O error 28: No space left on device (autoread.txt)\n"
+        "The refresh values are no longer saved to the file; \"Start\" opens it again.";
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.exceptions.isEmpty(); }));
+    EXPECT_EQ(dialogs.exceptions, QStringList{expected});
+    EXPECT_EQ(Shown()[1][4], "3C");  // the run itself read its value
+
+    AutoBox()->click();  // unticked: nothing more to close, nothing more to report
+    Pump(50);
+    EXPECT_EQ(dialogs.exceptions.size(), 1);
+
+    ASSERT_TRUE(QFile::remove(WorkPath("autoread.txt")));
+    AutoBox()->click();
+    Button("btnRefresh")->click();  // a disk with room: the file is written again
+    ASSERT_TRUE(PumpUntil([&] { return Reg().FRefreshRow == 2; }));
+    Button("btnRfStop")->click();
+    Pump(50);
+    EXPECT_EQ(dialogs.exceptions.size(), 1);
+    EXPECT_EQ(AutoReadBytes(), "\r\n8032 XDATA : 11" + Spaces(9) + "\r\n3C" + Spaces(22) +
+                                   "\r\n3C" + Spaces(22) + Spaces(24) + "\r\n");
 }
 
 TEST_F(AutoRefreshTest, StartWithNothingToDoDoesNothing) {

@@ -121,6 +121,25 @@ struct ReplyCase {
     RefreshReply reply;
 };
 
+// A write entry whose address is no hex number (only Add could have let it in) is skipped:
+// nothing is ever written to -1. A read of such a text still goes to -1.
+TEST(RefreshStep, WriteToAnAddressThatIsNoHexIsSkipped) {
+    RefreshList list;
+    list.Add({false, "DRAM (BYTE)", "3.17", "AB"});
+    list.Add({false, "8032 XDATA", "1,2,3,4", "5A"});
+    list.Add({true, "8032 XDATA", "3F-1", ""});
+    const auto types = FullTypeList();
+    const RefreshTick first = RefreshStep(list, 1, "", types);
+    EXPECT_EQ(first.action, RefreshAction::None);
+    EXPECT_EQ(first.nextRow, 2);
+    const RefreshTick second = RefreshStep(list, 2, "", types);
+    EXPECT_EQ(second.action, RefreshAction::None);
+    EXPECT_EQ(second.nextRow, 3);
+    const RefreshTick read = RefreshStep(list, 3, "", types);
+    EXPECT_EQ(read.action, RefreshAction::Read);
+    EXPECT_EQ(read.address, 0xFFFFFFFFu);
+}
+
 TEST(StoreRefreshReply, MovesOnOnlyWhileRefreshingAndEndsThePassAtTheLastEntry) {
     const ReplyCase cases[] = {
         {1, true, {2, true, false}},

@@ -99,6 +99,23 @@ TEST_F(RegisterTest, ReadAndWriteSendTheirPackets) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
 }
 
+// A write whose address text no form reads ("3F-1" passes the box's filter) is refused with a
+// message: nothing is written to -1. A read of the same text still goes to -1.
+TEST_F(RegisterTest, WriteToAnAddressThatIsNoNumberIsRefused) {
+    StartIn("quenby");
+    ChooseType(1);  // "8032 IDATA"
+    Type(Addr(), "3F-1");
+    Type(Data(), "12");
+    Button("btnWrite")->click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Cannot write to the address \"3F-1\": it is not a hexadecimal number."});
+    EXPECT_TRUE(WireFor({}).empty());
+
+    Button("btnRead")->click();
+    EXPECT_EQ(WireFor(OnTheWire({0x03, 0xFF})), OnTheWire({0x03, 0xFF}));
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
 TEST_F(RegisterTest, ReadShowsTheReplyInRed) {
     StartIn("quenby");
     player->Poke(atXData, 0x1234, 0xA5);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QMdiSubWindow>
 
+#include <sys/stat.h>
+
 #include "RegisterFixture.h"
 #include "main.h"
 
@@ -206,6 +208,72 @@ TEST_F(SymbolsTest, SymbolsOutliveClosingTheWindow) {
     CloseAndRestore();
     Pick("_init");
     EXPECT_EQ(Addr()->text(), "00000100");
+}
+
+// A FIFO (no writer: a plain open would wait for one) or a directory chosen as the map file
+// is refused at once with a message; the list from before is gone and nothing was read.
+TEST_F(SymbolsTest, MapFileThatIsNoRegularFileIsRefusedWithAMessage) {
+    LoadMap("game.txt", kMap);
+    ASSERT_EQ(Items().size(), 4);
+    const QString fifo = WorkPath("symbols.txt");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    dialogs.fileNames.push_back(fifo);
+    Button("btMapFile")->click();
+    EXPECT_EQ(dialogs.messages, QStringList{"Can't Open File\n" + fifo + ": not a regular file"});
+    EXPECT_TRUE(Items().isEmpty());
+
+    dialogs.messages.clear();
+    dialogs.fileNames.push_back(WorkPath(""));
+    Button("btMapFile")->click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Can't Open File\n" + WorkPath("") + ": not a regular file"});
+    EXPECT_TRUE(dialogs.exceptions.isEmpty());
+}
+
+// With "RISC DRAM" selected each choice reads once: leaving the combo afterwards (its editing
+// finishes and it selects the item that matches its text) reads nothing more. Keys go to the
+// combo as the keyboard sends them; the focus moves by mouse clicks.
+TEST_F(SymbolsTest, EachChoiceOrTypedNameReadsOnce) {
+    LoadMap("game.txt", kMap);
+    ChooseType(5);
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    Main().btnRegClick();
+    const Bytes readMain = OnTheWire({0x05, 0x00, 0x01, 0x2A, 0x40});
+    const Bytes readInit = OnTheWire({0x05, 0x00, 0x00, 0x01, 0x00});
+
+    // Picked from the list, then a click into the address box.
+    player->ClearLogs();
+    Combo()->setFocus(Qt::OtherFocusReason);
+    Pick("_main");
+    EXPECT_EQ(WireAfter(readMain.size()), readMain);
+    Pump(100);
+    QTest::mouseClick(Addr(), Qt::LeftButton);
+    ASSERT_TRUE(Addr()->hasFocus());
+    Pump(100);
+    EXPECT_EQ(player->WireBytes(), readMain) << "picked";
+
+    // Typed, then the box is left.
+    player->ClearLogs();
+    Combo()->setFocus(Qt::OtherFocusReason);
+    Combo()->lineEdit()->selectAll();
+    QTest::keyClicks(Combo(), "_init");
+    EXPECT_EQ(WireAfter(readInit.size()), readInit);
+    Pump(100);
+    QTest::mouseClick(Addr(), Qt::LeftButton);
+    Pump(100);
+    EXPECT_EQ(player->WireBytes(), readInit) << "typed";
+
+    // Picked, then "Read": the choice's read and the button's, no third.
+    player->ClearLogs();
+    Combo()->setFocus(Qt::OtherFocusReason);
+    Pick("_main");
+    EXPECT_EQ(WireAfter(readMain.size()), readMain);
+    Pump(100);
+    QTest::mouseClick(Button("btnRead"), Qt::LeftButton);
+    EXPECT_EQ(WireAfter(2 * readMain.size()), Concat({readMain, readMain}));
+    Pump(100);
+    EXPECT_EQ(player->WireBytes(), Concat({readMain, readMain})) << "picked, then Read";
 }
 
 }  // namespace

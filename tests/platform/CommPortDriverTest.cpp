@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -127,6 +129,40 @@ TEST_F(PtyPort, SecondOpenOfTheSameDeviceIsRefused) {
     EXPECT_FALSE(second.LastError().empty());
     first.Disconnect();
     EXPECT_TRUE(second.Connect()) << second.LastError();
+}
+
+// Another program holds the port exclusively (and locked). A failed open must leave its
+// exclusive flag set: clearing it would let a third program in. Root's open gets past the
+// flag, so the failure comes from the lock, after the device was opened.
+TEST_F(PtyPort, FailedOpenLeavesTheHoldersExclusiveUse) {
+    const int holder = open(slave_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+
+    TCommPortDriver port(Paths());
+    EXPECT_FALSE(port.Connect());
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(holder, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    close(holder);
+}
+
+// A port that was already exclusive when it was opened keeps the flag after our close.
+TEST_F(PtyPort, CloseKeepsAnExclusiveFlagItDidNotSet) {
+    const int holder = open(slave_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    TCommPortDriver port(Paths());
+    if (!port.Connect()) {
+        close(holder);
+        GTEST_SKIP() << "only root opens an exclusive port: " << port.LastError();
+    }
+    port.Disconnect();
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(holder, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    close(holder);
 }
 
 TEST_F(PtyPort, ReopenRightAfterSendingLosesNothing) {

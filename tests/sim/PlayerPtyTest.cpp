@@ -129,6 +129,24 @@ TEST(PlayerPty, KeepsServingWhileThePortIsClosedAndReopened) {
     EXPECT_EQ(port.Read(1), Bytes{0x66});
 }
 
+// Bytes written just before the slave is closed arrive together with the hang-up; the
+// player still reads them. Each round writes, closes at once and waits with the slave closed.
+TEST(PlayerPty, BytesWrittenRightBeforeTheCloseAreRead) {
+    Player player;
+    ToolPort port(player.SlavePath());
+    port.Close();
+    std::this_thread::sleep_for(30ms);  // the player has seen the hang-up
+    Bytes expected;
+    for (std::uint8_t round = 1; round <= 5; ++round) {
+        port.Open(player.SlavePath(), B115200);
+        port.Write({0x00, 0x13, round});
+        port.Close();
+        expected.insert(expected.end(), {0x00, 0x13, round});
+        EXPECT_TRUE(player.WaitForWireBytes(expected.size(), 1000ms)) << int(round);
+    }
+    EXPECT_EQ(player.WireBytes(), expected);
+}
+
 TEST(PlayerPty, RateMismatchGarblesWhenChecked) {
     Player player;
     player.SetRateCheck(true);
