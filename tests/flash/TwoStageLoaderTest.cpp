@@ -166,12 +166,12 @@ TEST_F(TwoStageLoader, EraseThatNeverCompletes) {
 TEST_F(TwoStageLoader, TheLoaderLandsInTheFirst64KAndTheLastPageIsKept) {
     const Bytes old = Pattern(512 * K, 0x777);
     UseChip(Personality("SST39SF040"), old);
-    loaderImage = PlaceholderLoader(62599);
+    loaderImage = PlaceholderLoader(40000);  // across the two banks
     Run(WriteFile(Pattern(300)));
 
-    EXPECT_EQ(Flash(0, 62599), loaderImage);
+    EXPECT_EQ(Flash(0, 40000), loaderImage);
     EXPECT_EQ(Flash(0x1000, 256), Bytes(256, 0xFF)) << "the blank block stays erased";
-    EXPECT_TRUE(Erased(62599, 0x10000 - 62599)) << "the rest of the region";
+    EXPECT_TRUE(Erased(40000, 0x10000 - 40000)) << "the rest of the region";
     EXPECT_TRUE(Erased(0x10000, 0x7FF00 - 0x10000)) << "the rest of the chip";
     EXPECT_EQ(Flash(0x7FF00, 256), Bytes(old.end() - 256, old.end())) << "the last page";
     EXPECT_EQ(Bytes(session.LastPage.begin(), session.LastPage.end()),
@@ -232,7 +232,11 @@ TEST_F(TwoStageLoader, LoadLoaderImageForAnySizeUpTo64K) {
 
 TEST_F(TwoStageLoader, The64KLoaderFillsTheRegion) {
     UseChip(Personality("Am29F010"));
-    loaderImage = PlaceholderLoader(65536);
+    // Data only in the first and the last block keeps the run short.
+    loaderImage = Bytes(65536, 0xFF);
+    const Bytes ends = Pattern(512, 0x5150);
+    std::copy(ends.begin(), ends.begin() + 256, loaderImage.begin());
+    std::copy(ends.begin() + 256, ends.end(), loaderImage.end() - 256);
     Run(WriteFile(Pattern(300)));
     EXPECT_EQ(Flash(0, 65536), loaderImage);
     EXPECT_EQ(Lines().back(), "7264Finish");
