@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth libxcb1-dev
   sdcc-ucsim
+  sdcc
 )
 
 missing=()

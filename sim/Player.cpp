@@ -325,6 +325,13 @@ void Player::Impl::Emit(std::vector<std::uint8_t> bytes, Clock::time_point now) 
 }
 
 void Player::Impl::WriteOutput(Clock::time_point now) {
+    if (hungUp && master >= 0) {
+        // The tool may have opened the port again since the hang-up was seen (its bytes and
+        // the hang-up can arrive in one wake-up): look again before anything is dropped.
+        pollfd check{master, POLLOUT, 0};
+        poll(&check, 1, 0);
+        hungUp = (check.revents & POLLHUP) != 0;
+    }
     if (hungUp) {
         // Nobody listens on a closed port: what the player sends meanwhile is lost.
         while (!output.empty() && output.front().due <= now) {
