@@ -7,8 +7,8 @@
 
 namespace vindle {
 
-// Empty while the program carries no loader: a two-stage upgrade of an image then refuses to
-// start, before anything is erased.
+// The loader built from flash/loader/ (LoaderImage). A run handed an empty loader instead
+// refuses a two-stage image upgrade before anything is erased.
 std::span<const std::uint8_t> BuiltInLoaderImage();
 
 }  // namespace vindle
