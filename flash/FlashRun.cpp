@@ -8,11 +8,12 @@ bool FlashFileNameFits(std::string_view name) {
 
 void RunFlash(const FlashParams& params, FlashPort& port, FlashReport& report,
               const std::atomic<bool>& terminate, FlashSession& session,
-              const FlashTimings& timings) {
+              const FlashTimings& timings, std::span<const std::uint8_t> loader) {
     if (params.Mode == kFlashModeBackup) {
         RunBackup(params, port, report, terminate, session, timings);
     } else if (params.SwMode) {
-        report.AddLog("ERR: the two-stage upgrade (64 SW mode) is not available yet!");
+        RunTwoStageUpgrade(params, port, report, terminate, session, timings, loader);
+        return;
     } else {
         RunUpgrade(params, port, report, terminate, session, timings);
     }

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "BuiltInLoader.h"
 
 #include "FlashPort.h"
 #include "FlashReport.h"
@@ -41,6 +44,8 @@ struct FlashTimings {
     std::chrono::milliseconds eraseSettle{5000};
     // The pause of an upgrade after each chip erase call.
     std::chrono::milliseconds erasePause{100};
+    // How long a loader reply may pause between two of its bytes before it counts as ended.
+    std::chrono::milliseconds loaderReplyGap{100};
 };
 
 // The backup into the file named by FlashFileName (name, name;start or name;start:end).
@@ -53,11 +58,20 @@ void RunUpgrade(const FlashParams& params, FlashPort& port, FlashReport& report,
                 const std::atomic<bool>& terminate, FlashSession& session,
                 const FlashTimings& timings = {});
 
-// The worker's body: the backup for mode 1, else the upgrade; then the link is flushed. The
-// two-stage upgrade is not built yet: with SwMode an upgrade ends with one error line and
-// sends nothing.
+// The two-stage upgrade: the loader installed in the first 64 KB of the flash, the player
+// restarted by the user, the image sent to the loader. The names "identify" and "erase" and
+// the key page are handled by the first stage alone. The link is flushed once the image has
+// been sent; the earlier ends return at once.
+void RunTwoStageUpgrade(const FlashParams& params, FlashPort& port, FlashReport& report,
+                        const std::atomic<bool>& terminate, FlashSession& session,
+                        const FlashTimings& timings = {},
+                        std::span<const std::uint8_t> loader = BuiltInLoaderImage());
+
+// The worker's body: the backup for mode 1, else the upgrade, in two stages under SwMode;
+// then the link is flushed (the two-stage upgrade flushes it itself).
 void RunFlash(const FlashParams& params, FlashPort& port, FlashReport& report,
               const std::atomic<bool>& terminate, FlashSession& session,
-              const FlashTimings& timings = {});
+              const FlashTimings& timings = {},
+              std::span<const std::uint8_t> loader = BuiltInLoaderImage());
 
 }  // namespace vindle

@@ -43,6 +43,7 @@ public:
     FlashPort& Port() { return port_; }
     const FlashPort& Port() const { return port_; }
     bool Cancelled() const { return terminate_.load(); }
+    const std::atomic<bool>& CancelFlag() const { return terminate_; }
     bool PortGone() const { return port_.Gone(); }
     // The run cannot go on: cancelled, or the port is gone.
     bool Stopped() const { return Cancelled() || PortGone(); }

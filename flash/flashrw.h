@@ -67,8 +67,8 @@ public:
 
     // The two-stage upgrade's calls (worker thread): each returns when the user-interface
     // thread has made it. While the link is reset the port is the user-interface thread's.
-    void AskRestartPlayer(std::string_view text);
-    void ResetLinkForLoader();
+    void AskRestartPlayer(std::string_view text) override;
+    void ResetLinkForLoader() override;
 
 protected:
     void run() override;  // Execute, then the lease goes back

@@ -59,6 +59,9 @@ public:
         lines_.push_back(line);
     }
     void ReportProgress(std::uint16_t percent) override { progress = percent; }
+    // The ordinary runs measured here never reach the two-stage steps.
+    void AskRestartPlayer(std::string_view) override {}
+    void ResetLinkForLoader() override {}
     std::vector<std::string> Lines() const {
         std::lock_guard lock(mutex_);
         return lines_;

@@ -20,6 +20,11 @@ unsigned SimFlashPort::SendData(const void* data, unsigned count) {
     sends_.emplace_back(bytes, bytes + count);
     sim::ChipOutput out;
     chip_.Receive(std::span(bytes, count), out);
+    Deliver(out);
+    return count;
+}
+
+void SimFlashPort::Deliver(const sim::ChipOutput& out) {
     commands_.insert(commands_.end(), out.commands.begin(), out.commands.end());
     for (std::uint8_t b : out.reply) {
         const std::size_t index = answered_++;
@@ -35,7 +40,6 @@ unsigned SimFlashPort::SendData(const void* data, unsigned count) {
         }
         rx_.push_back(b);
     }
-    return count;
 }
 
 int SimFlashPort::CountRX() {
@@ -45,6 +49,16 @@ int SimFlashPort::CountRX() {
     }
     if (onIdle) {
         onIdle();
+    }
+    // A loader with work left gets its next slice while the run waits.
+    if (chip_.LoaderRunning() && chip_.Loader().Busy()) {
+        sim::ChipOutput out;
+        chip_.RunLoader(out);
+        Deliver(out);
+        if (!rx_.empty()) {
+            idleInARow_ = 0;
+            return static_cast<int>(rx_.size());
+        }
     }
     if (++idleInARow_ == kHungAfter && !gone_) {
         ADD_FAILURE() << "the run waits for a byte that never comes";

@@ -1,7 +1,8 @@
 #pragma once
 // The flash run's port fed straight into the simulated chip, in-process: what the run sends
 // is answered at once, so a run takes milliseconds. The port records every SendData call and
-// every flush, can drop or corrupt answer bytes, and can vanish like an unplugged adapter.
+// every flush, can drop or corrupt answer bytes, and can vanish like an unplugged adapter. A
+// loader running on the chip's core gets further slices while the run waits.
 
 #include <cstdint>
 #include <deque>
@@ -59,6 +60,9 @@ public:
     sim::Chip& Chip() { return chip_; }
 
 private:
+    // The chip's answers after the faults, and its log.
+    void Deliver(const sim::ChipOutput& out);
+
     struct Fault {
         bool drop = false;
         std::uint8_t mask = 0;

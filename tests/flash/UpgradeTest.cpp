@@ -198,14 +198,15 @@ TEST_F(Upgrade, TheLastPageOfAnUnknownChipFollowsTheChipRecognisedLast) {
     EXPECT_EQ(session.FlashChipIndex, 9);
 }
 
-TEST_F(Upgrade, TheTwoStageModeIsRefusedUntilItIsBuilt) {
+TEST_F(Upgrade, TheTwoStageModeWithoutABuiltInLoaderErasesNothing) {
     const Bytes old = Pattern(512 * K);
     UseChip(Personality("SST39SF040"), old);
     FlashParams params = Params(WriteImage(Image(1000)), kFlashModeUpgrade);
     params.SwMode = true;
-    RunFlash(params, *port, report, terminate, session, timings);
+    RunFlash(params, *port, report, terminate, session, timings, {});
     EXPECT_EQ(report.lines, (std::vector<std::string>{
-                                "ERR: the two-stage upgrade (64 SW mode) is not available yet!"}));
+                                "ERR: this program carries no loader for the two-stage upgrade; "
+                                "nothing erased!"}));
     ExpectNothingErased(old);
     // A backup ignores the mode.
     report = {};
