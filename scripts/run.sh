@@ -16,7 +16,7 @@ done
 
 if [ $real -eq 0 ]; then
   link="${XDG_RUNTIME_DIR:-/tmp}/vindle-player-$(id -u)"
-  "$bin/sim/vindle-player" --link "$link" --banner &
+  "$bin/sim/vindle-player" --link "$link" --banner --chip SST39SF040 &
   player=$!
   trap 'kill $player 2>/dev/null || true' EXIT
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
