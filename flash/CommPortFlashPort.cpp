@@ -45,7 +45,12 @@ unsigned CommPortFlashPort::ReadData(void* buffer, unsigned max) {
 
 void CommPortFlashPort::FlushBuffers() {
     begin_ = end_ = 0;
-    port_.FlushBuffers(true, true);
+    // The commands sent just before a flush belong on the wire (a flush after the pre-upgrade
+    // command, or between identification steps): discarding the port's unsent output would
+    // drop them, on a pty even those the player has not read yet. So they go out first, and
+    // only what came in is discarded.
+    port_.DrainOutput();
+    port_.FlushBuffers(true, false);
 }
 
 bool CommPortFlashPort::Gone() const {

@@ -19,7 +19,8 @@ public:
     virtual bool ReadByte(std::uint8_t& byte) = 0;
     // Up to max waiting bytes; how many were taken.
     virtual unsigned ReadData(void* buffer, unsigned max) = 0;
-    // Discards what is pending in both directions.
+    // Discards what is pending in both directions: what was received is dropped, and what was
+    // sent goes out first rather than being lost (the commands before a flush are on the wire).
     virtual void FlushBuffers() = 0;
     // The device has gone away (an unplugged adapter) or the port is not open: nothing will
     // ever arrive, so every wait ends.

@@ -320,4 +320,16 @@ void TCommPortDriver::FlushBuffers(bool inBuffer, bool outBuffer) {
     }
 }
 
+bool TCommPortDriver::DrainOutput() {
+    const int fd = fd_.load();
+    if (fd < 0) {
+        return false;
+    }
+    int result;
+    do {
+        result = tcdrain(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 }  // namespace vindle

@@ -60,6 +60,9 @@ public:
     // One waiting byte; false when none is waiting (after the same short wait as CountRX).
     bool ReadByte(std::uint8_t& byte);
     void FlushBuffers(bool inBuffer, bool outBuffer);
+    // Returns once every byte handed to SendData has left the port (at once on a pty, whose
+    // bytes are with the other side already); false when the port is closed or failed.
+    bool DrainOutput();
 
     // The component's own timed reading: this class never reads by itself, so pausing only
     // records that the program does all reading.
