@@ -347,7 +347,9 @@ void TfFlash::ShowProgress(std::uint16_t percent) {
 }
 
 void TfFlash::AskRestartPlayer(std::string_view text) {
-    Dialogs().ShowMessage(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    // The restart question has no caption, unlike the program's other messages.
+    Dialogs().MessageBox(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+                         QString());
 }
 
 void TfFlash::ResetLinkForLoader() {

@@ -65,6 +65,10 @@ public:
                                  text);
     }
 
+    void MessageBox(const QString& text, const QString& caption) override {
+        QMessageBox::information(QApplication::activeWindow(), caption, text);
+    }
+
     TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) override {
         QMessageBox box(IconOf(type), QApplication::applicationName(), text, QMessageBox::NoButton,
                         QApplication::activeWindow());

@@ -29,6 +29,12 @@ public:
     virtual ~TDialogs() = default;
     // A plain message box with an OK button (ShowMessage).
     virtual void ShowMessage(const QString& text) = 0;
+    // A plain message box with an OK button and the caption given (empty: none). Dialogs that
+    // do not show captions may keep this form.
+    virtual void MessageBox(const QString& text, const QString& caption) {
+        static_cast<void>(caption);
+        ShowMessage(text);
+    }
     // A message box with an icon and the given TMsgDlgButton set; the button pressed.
     virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) = 0;
     // The chosen file, or an empty text when the dialog was cancelled.

@@ -633,6 +633,109 @@ TEST_F(FlashWindowTest, ADoubleClickClearsTheLog) {
     EXPECT_TRUE(memo->toPlainText().isEmpty());
 }
 
+// "64 SW mode": stage 1 installs the loader through the window, the restart message is answered
+// by restarting the player (its 8051 core then runs the loader), and stage 2 sends the image.
+class TwoStageWindowTest : public FlashWindowTest {
+protected:
+    // Ticks the mode, names `image` and presses Upgrade; the restart message restarts the
+    // player and notes how many bytes the wire held while it was open.
+    void UpgradeInTwoStages(const Bytes& image) {
+        Control<QCheckBox>("CheckBox1")->setChecked(true);
+        WriteFile("fw.bin", image);
+        BinName()->setEditText(WorkPath("fw.bin"));
+        dialogs.onMessageBox = [this] {
+            wireAtRestart = player->WireBytes().size();
+            lockedAtRestart = MainLocks() == kAllLocked && Upgrade()->text() == "Cancel";
+            player->Restart();
+        };
+        Upgrade()->click();
+    }
+    std::size_t wireAtRestart = 0;
+    bool lockedAtRestart = false;
+};
+
+TEST_F(TwoStageWindowTest, TheImageGoesThroughTheLoaderAndTheLastPageStays) {
+    const std::size_t sizes[] = {300, 5000};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        program.reset();
+        player.reset();
+        dialogs.messages.clear();
+        dialogs.captions.clear();
+        const Bytes old = Counting(512 * K);
+        StartWith("SST39SF040", old);
+        const Bytes image = Image(size);
+        UpgradeInTwoStages(image);
+        ASSERT_TRUE(WaitForEnd(60000));
+        const QStringList log = Log();
+        ASSERT_EQ(log.size(), 18) << log.join(" | ").toStdString();
+        EXPECT_EQ(log.mid(0, 8),
+                  (QStringList{"LOG: Start to upgrade", "Init: OK", "bManuId=191,bDevId=183",
+                               "LOG: Flash Type - SST(SST39SF040)", "LOG:Check & Backup...",
+                               "LOG: Erasing....", "LOG:Restore...", "LOG: Updating...."}));
+        EXPECT_TRUE(log[8].startsWith("LOG: begin : ")) << log[8].toStdString();
+        EXPECT_TRUE(log[9].startsWith("LOG: end : ")) << log[9].toStdString();
+        EXPECT_TRUE(log[10].startsWith("Finished!(")) << log[10].toStdString();
+        EXPECT_EQ(log.mid(11), (QStringList{"7264connect", "LOG: send head...", "7264backup...",
+                                            "7264chip erase...", "7264restore...",
+                                            "7264Send data...", "7264Finish"}));
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{"Please restart your DVD PLAYER and press OK to continue"});
+        EXPECT_EQ(dialogs.captions, QStringList{""});
+        EXPECT_TRUE(lockedAtRestart) << "the window stays locked while the message is open";
+        // After OK the link reset: the rate pair, then the reply-mode pairs.
+        const Bytes wire = player->WireBytes();
+        ASSERT_GE(wire.size(), wireAtRestart + 6);
+        EXPECT_EQ(Bytes(wire.begin() + static_cast<std::ptrdiff_t>(wireAtRestart),
+                        wire.begin() + static_cast<std::ptrdiff_t>(wireAtRestart + 6)),
+                  (Bytes{0x02, 0x00, 0x00, 0x13, 0x01, 0x00}));
+        EXPECT_EQ(FlashPart(0, size), image);
+        EXPECT_EQ(FlashPart(size, 512 * K - size - 256), Bytes(512 * K - size - 256, 0xFF));
+        EXPECT_EQ(FlashPart(512 * K - 256, 256), Bytes(old.end() - 256, old.end()));
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  100 %");
+        EXPECT_EQ(Gauge()->Progress(), 100);
+        EXPECT_EQ(Upgrade()->text(), "Upgrade");
+        EXPECT_TRUE(Upgrade()->isEnabled());
+        EXPECT_EQ(Backup()->text(), "Backup");
+        EXPECT_TRUE(Backup()->isEnabled());
+        EXPECT_EQ(MainLocks(), kAllEnabled);
+        EXPECT_TRUE(Main().tmPoll.isActive());
+        EXPECT_FALSE(Main().Link().FlashRunActive());
+    }
+}
+
+TEST_F(TwoStageWindowTest, ACancelWhileWaitingForTheLoaderEndsTheRunWithoutALine) {
+    const Bytes old = Counting(512 * K);
+    StartWith("SST39SF040", old);
+    Control<QCheckBox>("CheckBox1")->setChecked(true);
+    WriteFile("fw.bin", Image(300));
+    BinName()->setEditText(WorkPath("fw.bin"));
+    // The player is not restarted: no loader greets.
+    dialogs.onMessageBox = [this] { wireAtRestart = player->WireBytes().size(); };
+    Upgrade()->click();
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.messages.isEmpty(); }, 30000));
+    // The worker resets the link and then waits for the greeting.
+    ASSERT_TRUE(PumpUntil([&] { return player->WireBytes().size() >= wireAtRestart + 6; }));
+    Pump(100);
+    ASSERT_TRUE(fFlash->UpgradeRunning);
+    const QStringList before = Log();
+    EXPECT_TRUE(before.back().startsWith("Finished!(")) << before.back().toStdString();
+    dialogs.answer = mrOk;
+    Upgrade()->click();
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"Please restart your DVD PLAYER and press OK to continue",
+                           "Upgrade in Progress, Terminate?"}));
+    ASSERT_TRUE(WaitForEnd(10000));
+    EXPECT_EQ(Log(), before) << "no further line";
+    EXPECT_EQ(Upgrade()->text(), "Upgrade");
+    EXPECT_TRUE(Backup()->isEnabled());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_TRUE(Main().tmPoll.isActive());
+    // Stage 1 stands: the loader's first bytes and the last page kept.
+    EXPECT_EQ(FlashPart(512 * K - 256, 256), Bytes(old.end() - 256, old.end()));
+    EXPECT_NE(FlashPart(0, 256), Bytes(256, 0xFF));
+}
+
 TEST_F(FlashWindowTest, TheGaugeKeepsItsProgressWithinTheRange) {
     TCGauge gauge;
     gauge.SetProgress(142);

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "Dialogs.h"
 
@@ -16,10 +17,18 @@ public:
     QStringList messages;    // ShowMessage and MessageDlg texts, in order
     QStringList exceptions;  // the exception display
     TModalResult answer = mrOk;
-    std::deque<QString> fileNames;      // answers of the file dialogs; empty: cancelled
-    FileDialogRequest lastFileRequest;  // what the last file dialog was asked
+    QStringList captions;                // MessageBox captions, in order
+    std::function<void()> onMessageBox;  // runs while a MessageBox is open, before its OK
+    std::deque<QString> fileNames;       // answers of the file dialogs; empty: cancelled
+    FileDialogRequest lastFileRequest;   // what the last file dialog was asked
 
     void ShowMessage(const QString& text) override { messages << text; }
+    void MessageBox(const QString& text, const QString& caption) override {
+        messages << text;
+        captions << caption;
+        if (onMessageBox)
+            onMessageBox();
+    }
     TModalResult MessageDlg(const QString& text, TMsgDlgType, int) override {
         messages << text;
         return answer;
