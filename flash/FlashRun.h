@@ -16,6 +16,7 @@
 #include "FlashPort.h"
 #include "FlashReport.h"
 #include "FlashSession.h"
+#include "KeyPageRandom.h"
 
 namespace vindle {
 
@@ -53,10 +54,12 @@ void RunBackup(const FlashParams& params, FlashPort& port, FlashReport& report,
                const std::atomic<bool>& terminate, FlashSession& session,
                const FlashTimings& timings = {});
 
-// The upgrade from the image named by FlashFileName, or the "identify" and "erase" runs.
+// The upgrade from the image named by FlashFileName, or the "identify" and "erase" runs; with a
+// CppmKey the key page of that record of the key file named by FlashFileName, built with
+// `keySources`.
 void RunUpgrade(const FlashParams& params, FlashPort& port, FlashReport& report,
                 const std::atomic<bool>& terminate, FlashSession& session,
-                const FlashTimings& timings = {});
+                const FlashTimings& timings = {}, const KeyPageSources& keySources = {});
 
 // The two-stage upgrade: the loader installed in the first 64 KB of the flash, the player
 // restarted by the user, the image sent to the loader. The names "identify" and "erase" and

@@ -29,4 +29,11 @@ private:
 using SecondsSource = std::function<std::int64_t()>;
 std::int64_t SystemSeconds();
 
+// The sources a run builds its key page with; an unset part means a fresh RunTimeRandom and
+// the system clock.
+struct KeyPageSources {
+    RandomSource* random = nullptr;
+    SecondsSource now;
+};
+
 }  // namespace vindle

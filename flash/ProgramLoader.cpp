@@ -7,6 +7,7 @@
 #include "FlashErrors.h"
 #include "FlashTimeText.h"
 #include "ImageChunk.h"
+#include "KeyPageRun.h"
 #include "LastPage.h"
 #include "LoaderBanks.h"
 #include "SwChip.h"
@@ -33,11 +34,7 @@ std::string SumText(std::uint16_t sum) {
 // The key page into the blank last page; false always: the run ends here.
 bool WriteKeyPage(const KeyPage& keyPage, FlashLink& link, FlashLog& log, FlashSession& session,
                   const SwCommandSet& set, std::uint32_t P) {
-    if (!SaveLastPage(link, log, P, session.LastPage)) {
-        log.AddLog(
-            "Addr " + std::to_string(P) + " alsready has data,please erase chip and try again!",
-            "");
-        log.AddLog("erase chip:bin file=\"erase\" and press \"update\"", "");
+    if (!LastPageTakesKeyPage(link, log, P, session.LastPage)) {
         return false;
     }
     std::copy(keyPage.begin(), keyPage.end(), session.LastPage.begin());

@@ -10,6 +10,7 @@
 #include "ImageCheck.h"
 #include "ImageFile.h"
 #include "KeyPage.h"
+#include "KeyPageRun.h"
 #include "LinkPrimitives.h"
 #include "LoaderBanks.h"
 #include "LoaderReply.h"
@@ -100,13 +101,10 @@ bool TwoStage::CheckInputs() {
     if (params_.CppmKey != 0) {
         // The record is read and the page built before the chip is touched; a record number
         // below 1 names no record.
-        KeyPageBuild build = BuildKeyPageFromFile(params_.FlashFileName, params_.CppmKey);
-        if (build.error != KeyPageError::None || !build.page) {
-            log_.Fail(build.error == KeyPageError::OpenFailed ? feOpenInput : feReadInput);
+        install_.keyPage = KeyPageForRun(params_.FlashFileName, params_.CppmKey, log_, {});
+        if (!install_.keyPage) {
             return false;
         }
-        install_.keyPage = *build.page;
-        WipeSecret(std::as_writable_bytes(std::span(*build.page)));
         return true;
     }
     if (!LoaderImageFits(install_.loader)) {

@@ -1,7 +1,8 @@
 // The upgrade: the chip identified, then the run the name asks for: "identify" shows the chip,
 // "erase" erases it, any other name is an image programmed from address 0 in 256-byte blocks,
 // blank blocks skipped, each block tried up to six times. The chip's last page is carried
-// across the erase. The image is opened and read through before anything is erased.
+// across the erase. The image is opened and read through before anything is erased. With a key
+// record number the run writes the key page into the blank last page instead, nothing erased.
 
 #include <algorithm>
 #include <cstdio>
@@ -18,8 +19,10 @@
 #include "ImageCheck.h"
 #include "ImageChunk.h"
 #include "ImageFile.h"
+#include "KeyPageRun.h"
 #include "LastPage.h"
 #include "LinkPrimitives.h"
+#include "SecretWipe.h"
 
 namespace vindle {
 
@@ -44,11 +47,13 @@ std::string SumText(std::uint16_t sum) {
 class Upgrade {
 public:
     Upgrade(const FlashParams& params, FlashPort& port, FlashReport& report,
-            const std::atomic<bool>& terminate, FlashSession& session, const FlashTimings& timings)
+            const std::atomic<bool>& terminate, FlashSession& session, const FlashTimings& timings,
+            const KeyPageSources& keySources)
         : params_(params),
           terminate_(terminate),
           session_(session),
           timings_(timings),
+          keySources_(keySources),
           link_(port, terminate),
           log_(report, link_) {}
 
@@ -57,6 +62,8 @@ public:
 private:
     bool PortLost() const { return link_.PortGone() && !link_.Cancelled(); }
     bool OpenAndCheckImage();
+    void WriteKeyPage(std::uint32_t P);
+    void ProgramKeyPage(std::uint32_t P, const KeyPage& page);
     bool EraseSequence();
     void Pause() { std::this_thread::sleep_for(timings_.erasePause); }
     bool ProgramImage();
@@ -67,6 +74,7 @@ private:
     const std::atomic<bool>& terminate_;
     FlashSession& session_;
     const FlashTimings& timings_;
+    const KeyPageSources& keySources_;
     FlashLink link_;
     FlashLog log_;
     int chip_ = 0;
@@ -104,8 +112,7 @@ void Upgrade::Run() {
     const std::uint32_t S = FlashChipTable[static_cast<std::size_t>(session_.FlashChipIndex)].Size;
     const std::uint32_t P = S - 256;
     if (params_.CppmKey != 0) {
-        // The key page itself is not built yet: nothing is read, erased or written.
-        log_.FailWith("CPPM key pages are not supported yet!");
+        WriteKeyPage(P);
         return;
     }
     if (!OpenAndCheckImage()) {
@@ -163,6 +170,38 @@ bool Upgrade::OpenAndCheckImage() {
             return false;
     }
     return false;
+}
+
+void Upgrade::WriteKeyPage(std::uint32_t P) {
+    // The record is read and the page built before the chip is touched.
+    std::optional<KeyPage> page =
+        KeyPageForRun(params_.FlashFileName, params_.CppmKey, log_, keySources_);
+    if (!page) {
+        return;
+    }
+    if (LastPageTakesKeyPage(link_, log_, P, session_.LastPage)) {
+        ProgramKeyPage(P, *page);
+    }
+    WipeSecret(std::as_writable_bytes(std::span(*page)));
+}
+
+void Upgrade::ProgramKeyPage(std::uint32_t P, const KeyPage& page) {
+    log_.AddLog("LOG: ", "Updating....");
+    log_.ReportProgress(0);
+    link_.FBlockSize = kFlashBlockSize;
+    log_.AddLog("LOG: ", "begin : " + FlashTimeTextNow());
+    if (link_.Stopped()) {
+        log_.Fail(feTerminate);
+        return;
+    }
+    std::uint16_t sum = 0;
+    if (!ProgramOneBlock(P, page, sum)) {
+        return;
+    }
+    // The page is not part of the run's checksum.
+    log_.ReportProgress(100);
+    log_.AddLog("LOG: ", "end : " + FlashTimeTextNow());
+    log_.AddLog("", SumText(0));
 }
 
 bool Upgrade::EraseSequence() {
@@ -273,8 +312,8 @@ bool Upgrade::ProgramOneBlock(std::uint32_t a, std::span<const std::uint8_t> blo
 
 void RunUpgrade(const FlashParams& params, FlashPort& port, FlashReport& report,
                 const std::atomic<bool>& terminate, FlashSession& session,
-                const FlashTimings& timings) {
-    Upgrade(params, port, report, terminate, session, timings).Run();
+                const FlashTimings& timings, const KeyPageSources& keySources) {
+    Upgrade(params, port, report, terminate, session, timings, keySources).Run();
 }
 
 }  // namespace vindle

@@ -378,10 +378,14 @@ TEST_F(FlashWindowTest, AutomaticCppmNumbering) {
     StartWith("SST39SF040", Counting(512 * K), "AnyQRoads");
     CppmTicked()->setChecked(true);
     CppmKey()->setText("0");
-    // The key page is not written yet: each such run ends with one clear line, nothing erased.
+    // The flash's last page holds data, so records 1 and 2 of the 512-byte file get the
+    // erase-first line; records 3 and 4 lie beyond the file. Nothing is erased either way.
     WriteFile("key.bin", Bytes(512, 0x11));
     BinName()->setEditText(WorkPath("key.bin"));
     const std::int32_t expected[] = {1, 2, 3, 4};
+    const char* lastLine[] = {"erase chip:bin file=\"erase\" and press \"update\"",
+                              "erase chip:bin file=\"erase\" and press \"update\"",
+                              "ERR: fail to read input file!", "ERR: fail to read input file!"};
     for (int run = 0; run < 4; ++run) {
         if (run == 3) {
             CppmKey()->setText("7");  // typing changes nothing once numbering is on
@@ -391,7 +395,7 @@ TEST_F(FlashWindowTest, AutomaticCppmNumbering) {
         EXPECT_EQ(CppmKey()->text(), QString::number(expected[run]));
         EXPECT_EQ(CppmKey()->palette().color(QPalette::Text), QColor(Qt::red));
         ASSERT_TRUE(WaitForEnd());
-        EXPECT_EQ(Log().back(), "ERR: CPPM key pages are not supported yet!");
+        EXPECT_EQ(Log().back(), lastLine[run]) << run;
     }
     EXPECT_EQ(player->FlashStats().erases, 0u);
     // A backup with the box ticked has no record.
