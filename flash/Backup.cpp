@@ -18,12 +18,6 @@ namespace {
 
 constexpr std::uint32_t kSegment = 0x10000;
 
-std::string SumText(std::uint16_t sum) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Finished!(%04X)", static_cast<unsigned>(sum));
-    return text;
-}
-
 }  // namespace
 
 void RunBackup(const FlashParams& params, FlashPort& port, FlashReport& report,
@@ -90,7 +84,7 @@ void RunBackup(const FlashParams& params, FlashPort& port, FlashReport& report,
         log.Fail(feWriteOutput);
         return;
     }
-    log.AddLog("LOG: ", SumText(total));
+    log.AddLog("LOG: ", FinishedText(total));
 }
 
 }  // namespace vindle

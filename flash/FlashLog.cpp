@@ -1,10 +1,17 @@
 #include "FlashLog.h"
 
+#include <cstdio>
 #include <string>
 
 #include "FlashErrors.h"
 
 namespace vindle {
+
+std::string FinishedText(std::uint16_t sum) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Finished!(%04X)", static_cast<unsigned>(sum));
+    return text;
+}
 
 namespace {
 

@@ -2,12 +2,16 @@
 // The lines and progress of one flash run, and its failure line.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "FlashReport.h"
 #include "LinkPrimitives.h"
 
 namespace vindle {
+
+// "Finished!(%04X)": the run's closing line with its 16-bit sum.
+std::string FinishedText(std::uint16_t sum);
 
 class FlashLog {
 public:

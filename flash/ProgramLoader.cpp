@@ -5,11 +5,13 @@
 
 #include "FlashChipTable.h"
 #include "FlashErrors.h"
+#include "FlashLog.h"
 #include "FlashTimeText.h"
 #include "ImageChunk.h"
 #include "KeyPageRun.h"
 #include "LastPage.h"
 #include "LoaderBanks.h"
+#include "SpecialNames.h"
 #include "SwChip.h"
 
 namespace vindle {
@@ -17,19 +19,6 @@ namespace vindle {
 namespace {
 
 constexpr int kTries = 6;
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-std::string SumText(std::uint16_t sum) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Finished!(%04X)", static_cast<unsigned>(sum));
-    return text;
-}
 
 // The key page into the blank last page; false always: the run ends here.
 bool WriteKeyPage(const KeyPage& keyPage, FlashLink& link, FlashLog& log, FlashSession& session,
@@ -78,17 +67,17 @@ bool ProgramRegion(const ImageChunk& chunk, FlashLink& link, FlashLog& log,
     }
     log.ReportProgress(100);
     log.AddLog("LOG: ", "end : " + FlashTimeTextNow());
-    log.AddLog("", SumText(FTotalSum));
+    log.AddLog("", FinishedText(FTotalSum));
     return true;
 }
 
 }  // namespace
 
 SpecialName SpecialNameOf(const std::string& FFileName) {
-    if (SameName(FFileName, "identify")) {
+    if (IsSpecialName(FFileName, kIdentifyName)) {
         return SpecialName::Identify;
     }
-    if (SameName(FFileName, "erase")) {
+    if (IsSpecialName(FFileName, kEraseName)) {
         return SpecialName::Erase;
     }
     return SpecialName::None;

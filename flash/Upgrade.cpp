@@ -23,6 +23,7 @@
 #include "LastPage.h"
 #include "LinkPrimitives.h"
 #include "SecretWipe.h"
+#include "SpecialNames.h"
 
 namespace vindle {
 
@@ -30,19 +31,6 @@ namespace {
 
 constexpr int kTries = 6;
 constexpr std::uint8_t kReadMode = 0xF0;
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
-std::string SumText(std::uint16_t sum) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Finished!(%04X)", static_cast<unsigned>(sum));
-    return text;
-}
 
 class Upgrade {
 public:
@@ -98,10 +86,10 @@ void Upgrade::Run() {
         return;
     }
     log_.AddLog("LOG: Flash Type - ", FlashChipTable[static_cast<std::size_t>(chip_)].Name);
-    if (SameName(name, "identify")) {
+    if (IsSpecialName(name, kIdentifyName)) {
         return;
     }
-    if (SameName(name, "erase")) {
+    if (IsSpecialName(name, kEraseName)) {
         if (EraseChip(link_, log_, timings_.eraseSettle)) {
             log_.AddLog("LOG: Erase Finished", "");
         } else {
@@ -201,7 +189,7 @@ void Upgrade::ProgramKeyPage(std::uint32_t P, const KeyPage& page) {
     // The page is not part of the run's checksum.
     log_.ReportProgress(100);
     log_.AddLog("LOG: ", "end : " + FlashTimeTextNow());
-    log_.AddLog("", SumText(0));
+    log_.AddLog("", FinishedText(0));
 }
 
 bool Upgrade::EraseSequence() {
@@ -268,7 +256,7 @@ bool Upgrade::ProgramImage() {
     log_.ReportProgress(100);
     log_.AddLog("LOG: ", "end : " + FlashTimeTextNow());
     image_.Close();
-    log_.AddLog("", SumText(total));
+    log_.AddLog("", FinishedText(total));
     return true;
 }
 
