@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "FlashErrors.h"
+#include "FlashLog.h"
+
 namespace vindle {
 
 ImageCheck CheckImage(const ImageFile& file, std::optional<std::uint32_t> chipSize,
@@ -31,6 +34,36 @@ ImageCheck CheckImage(const ImageFile& file, std::optional<std::uint32_t> chipSi
         }
     }
     return {};
+}
+
+bool OpenAndCheckImage(ImageFile& file, const std::string& name,
+                       std::optional<std::uint32_t> chipSize, const std::atomic<bool>& terminate,
+                       FlashLog& log) {
+    if (!file.Open(name)) {
+        log.Fail(feOpenInput);
+        return false;
+    }
+    const ImageCheck check = CheckImage(file, chipSize, terminate);
+    switch (check.verdict) {
+        case ImageVerdict::Ok:
+            return true;
+        case ImageVerdict::Empty:
+        case ImageVerdict::Unreadable:
+            log.Fail(feReadInput);
+            return false;
+        case ImageVerdict::Cancelled:
+            log.Fail(feTerminate);
+            return false;
+        case ImageVerdict::TooLarge:
+            log.FailWith("image larger than the 16 MB the link can address, nothing erased!");
+            return false;
+        case ImageVerdict::DataBeyondChip:
+            log.FailWith("image has data at " + std::to_string(check.offset) +
+                         ", beyond the chip's " + std::to_string(chipSize.value_or(0)) +
+                         " bytes; nothing erased!");
+            return false;
+    }
+    return false;
 }
 
 }  // namespace vindle

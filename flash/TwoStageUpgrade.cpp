@@ -115,27 +115,12 @@ bool TwoStage::CheckInputs() {
 }
 
 bool TwoStage::CheckImage() {
-    if (!image_.Open(params_.FlashFileName)) {
-        log_.Fail(feOpenInput);
+    // Any size up to what the link can address: the loader checks the chip's size itself.
+    if (!OpenAndCheckImage(image_, params_.FlashFileName, std::nullopt, terminate_, log_)) {
         return false;
     }
-    switch (vindle::CheckImage(image_, std::nullopt, terminate_).verdict) {
-        case ImageVerdict::Ok:
-        case ImageVerdict::DataBeyondChip:
-            install_.imageSize = image_.Size();
-            return true;
-        case ImageVerdict::Empty:
-        case ImageVerdict::Unreadable:
-            log_.Fail(feReadInput);
-            return false;
-        case ImageVerdict::Cancelled:
-            log_.Fail(feTerminate);
-            return false;
-        case ImageVerdict::TooLarge:
-            log_.FailWith("image larger than the 16 MB the link can address, nothing erased!");
-            return false;
-    }
-    return false;
+    install_.imageSize = image_.Size();
+    return true;
 }
 
 }  // namespace

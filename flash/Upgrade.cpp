@@ -129,35 +129,11 @@ void Upgrade::Run() {
 }
 
 bool Upgrade::OpenAndCheckImage() {
-    if (!image_.Open(params_.FlashFileName)) {
-        log_.Fail(feOpenInput);
-        return false;
-    }
     std::optional<std::uint32_t> chipSize;
     if (chip_ != kUnknownChip) {
         chipSize = FlashChipTable[static_cast<std::size_t>(chip_)].Size;
     }
-    const ImageCheck check = CheckImage(image_, chipSize, terminate_);
-    switch (check.verdict) {
-        case ImageVerdict::Ok:
-            return true;
-        case ImageVerdict::Empty:
-        case ImageVerdict::Unreadable:
-            log_.Fail(feReadInput);
-            return false;
-        case ImageVerdict::Cancelled:
-            log_.Fail(feTerminate);
-            return false;
-        case ImageVerdict::TooLarge:
-            log_.FailWith("image larger than the 16 MB the link can address, nothing erased!");
-            return false;
-        case ImageVerdict::DataBeyondChip:
-            log_.FailWith("image has data at " + std::to_string(check.offset) +
-                          ", beyond the chip's " + std::to_string(*chipSize) +
-                          " bytes; nothing erased!");
-            return false;
-    }
-    return false;
+    return vindle::OpenAndCheckImage(image_, params_.FlashFileName, chipSize, terminate_, log_);
 }
 
 void Upgrade::WriteKeyPage(std::uint32_t P) {
