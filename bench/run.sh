@@ -18,14 +18,14 @@ else
 fi
 x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
-echo "== start-up and idle (bench/app)"
-x "$bin/app/app_bench" "$startRuns" "$idle"
-echo "== log window under a print flood (bench/logwindow)"
-x "$bin/logwindow/logwindow_bench" "$flood" "$rounds"
-echo "== watch list (bench/register)"
-x "$bin/register/register_bench" "$watch"
+echo "== start-up and idle (bench/program)"
+x "$bin/program/program_bench" "$startRuns" "$idle"
+echo "== log window under a print flood (bench/windows/log)"
+x "$bin/windows/log/logwindow_bench" "$flood" "$rounds"
+echo "== watch list (bench/windows/register)"
+x "$bin/windows/register/register_bench" "$watch"
 echo "== map file (bench/inspect)"
 x "$bin/inspect/inspect_bench"
-echo "== log memo, print store and send box (bench/controls, bench/log)"
+echo "== log memo, print store and send box (bench/controls, bench/link)"
 QT_QPA_PLATFORM=offscreen "$bin/controls/logmemo_bench"
-"$bin/log/log_bench"
+"$bin/link/log_bench"

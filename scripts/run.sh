@@ -22,4 +22,4 @@ if [ $real -eq 0 ]; then
   for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
   export VINDLE_COM1="$link"
 fi
-"$bin/app/vindle" "${args[@]}"
+"$bin/program/vindle" "${args[@]}"

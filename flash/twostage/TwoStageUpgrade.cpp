@@ -6,7 +6,7 @@
 
 #include "FlashErrors.h"
 #include "FlashLog.h"
-#include "FlashRun.h"
+#include "TwoStageUpgrade.h"
 #include "ImageCheck.h"
 #include "ImageFile.h"
 #include "KeyPage.h"

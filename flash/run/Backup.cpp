@@ -9,7 +9,7 @@
 #include "FlashChipTable.h"
 #include "FlashErrors.h"
 #include "FlashLog.h"
-#include "FlashRun.h"
+#include "Backup.h"
 #include "LinkPrimitives.h"
 
 namespace vindle {

@@ -2,10 +2,6 @@
 
 namespace vindle {
 
-bool FlashFileNameFits(std::string_view name) {
-    return name.size() <= kFlashFileNameMax;
-}
-
 void RunFlash(const FlashParams& params, FlashPort& port, FlashReport& report,
               const std::atomic<bool>& terminate, FlashSession& session,
               const FlashTimings& timings, std::span<const std::uint8_t> loader) {

@@ -14,7 +14,7 @@
 #include "FlashChipTable.h"
 #include "FlashErrors.h"
 #include "FlashLog.h"
-#include "FlashRun.h"
+#include "Upgrade.h"
 #include "FlashTimeText.h"
 #include "ImageCheck.h"
 #include "ImageChunk.h"
