@@ -14,6 +14,14 @@
 //   0 when nothing is waiting or the port is closed.
 // - CountRX() is the number of bytes waiting. When none are, it first waits up to about a
 //   millisecond for one, so that a caller polling it in a loop does not spin a CPU.
+// - WaitRX(count, limitMs) waits until at least `count` bytes are waiting, and returns the
+//   number waiting then: at least `count`; fewer when limitMs ms passed first (0 when none
+//   came); 0 on a closed port, or once the device has gone (noticed at once while nothing is
+//   waiting, else at the end of the current sleep, well within limitMs). It does not wake for
+//   every byte: while nothing is waiting it sleeps until the first byte comes, and then for the
+//   time the missing bytes take on the wire at BaudRate() (10 bits a byte), looking again
+//   after each such sleep. It takes nothing: the bytes stay for ReadData and ReadByte.
+//   count 0 returns the number waiting at once.
 // - A device that goes away (unplugged adapter, hung-up line) closes the port: later calls
 //   behave as on a closed port. Nothing blocks longer than the time-outs above.
 
@@ -57,6 +65,7 @@ public:
     unsigned SendData(const void* data, unsigned count);
     unsigned ReadData(void* buffer, unsigned max);
     int CountRX();
+    int WaitRX(unsigned count, unsigned limitMs);
     // One waiting byte; false when none is waiting (after the same short wait as CountRX).
     bool ReadByte(std::uint8_t& byte);
     void FlushBuffers(bool inBuffer, bool outBuffer);
@@ -82,6 +91,8 @@ private:
     void DeviceGone(int fd, const char* what, int error);
     // Waits up to timeoutMs for input; true when a byte is waiting. Closes on a hang-up.
     bool WaitReadable(int fd, int timeoutMs);
+    // The bytes waiting on `fd`, -1 when the device has gone (the port is then closed).
+    int Waiting(int fd);
     void SetError(std::string text);
 
     PortPaths paths_;

@@ -120,6 +120,89 @@ TEST_F(PtyPort, IdleCountRxWaitsBrieflyInsteadOfSpinning) {
     EXPECT_LT(cpu, elapsed / 2);
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(PtyPort, WaitRxReturnsOnceTheBytesAreThereAndTakesNone) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    WriteMaster({1, 2, 3, 4, 5});
+    EXPECT_EQ(port.WaitRX(5, 10000), 5);
+    EXPECT_EQ(port.WaitRX(2, 10000), 5) << "more than asked for counts all that wait";
+    EXPECT_EQ(port.WaitRX(0, 10000), 5);
+    std::uint8_t buf[8] = {};
+    ASSERT_EQ(port.ReadData(buf, sizeof buf), 5u);
+    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 5), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+}
+
+// The far end sends a byte at a time, far slower than the line rate: the wait still ends only
+// once all of them are there.
+TEST_F(PtyPort, WaitRxWaitsForEveryByteThatTrickles) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    std::thread sender([this] {
+        for (std::uint8_t b = 1; b <= 20; ++b) {
+            WriteMaster({b});
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    const int waiting = port.WaitRX(20, 30000);
+    sender.join();
+    ASSERT_EQ(waiting, 20);
+    std::uint8_t buf[32] = {};
+    ASSERT_EQ(port.ReadData(buf, sizeof buf), 20u);
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_EQ(buf[19], 20);
+}
+
+TEST_F(PtyPort, WaitRxGivesUpAtItsLimitWithWhatCame) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(1, 60), 0);
+    EXPECT_GE(SecondsSince(start), 0.06);
+    WriteMaster({7, 8, 9});
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(10, 60), 3);
+    EXPECT_GE(SecondsSince(start), 0.06);
+    EXPECT_TRUE(port.Connected());
+}
+
+// A hang-up ends the wait long before its limit, with some bytes there or none.
+TEST_F(PtyPort, WaitRxEndsWhenTheDeviceGoes) {
+    for (const std::vector<std::uint8_t>& before :
+         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{1, 2}}) {
+        if (master_ < 0) {
+            SetUp();  // a fresh far end for the second case
+        }
+        TCommPortDriver port(Paths());
+        ASSERT_TRUE(port.Connect());
+        if (!before.empty()) {
+            WriteMaster(before);
+        }
+        std::thread unplug([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            close(master_);
+            master_ = -1;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(port.WaitRX(10, 60000), 0) << before.size();
+        unplug.join();
+        EXPECT_LT(SecondsSince(start), 10.0) << before.size();
+        EXPECT_FALSE(port.Connected());
+        EXPECT_FALSE(port.LastError().empty());
+    }
+}
+
+TEST(CommPortDriver, WaitRxOnAClosedPortIsZeroAtOnce) {
+    TCommPortDriver port([](int) { return std::string("/dev/vindle-no-such-port"); });
+    EXPECT_FALSE(port.Connect());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(1, 60000), 0);
+    EXPECT_LT(SecondsSince(start), 10.0);
+}
+
 TEST_F(PtyPort, SecondOpenOfTheSameDeviceIsRefused) {
     TCommPortDriver first(Paths());
     TCommPortDriver second(Paths());
