@@ -20,6 +20,8 @@ FlashRW::FlashRW(const FlashParams& params, FlashWorkerHost& host, PlayerLink& l
       session_(session),
       timings_(timings) {
     params_.SwMode = host_.SwModeChecked();
+    // The thread's name in the system's lists of the program's threads.
+    setObjectName(QStringLiteral("FlashRW"));
     // The end is heard on the user-interface thread, where this object lives.
     connect(this, &QThread::finished, this, &FlashRW::Ended, Qt::QueuedConnection);
 }
