@@ -162,6 +162,7 @@ TEST_F(TwoStageEndToEnd, A2MBImageOnAm29LV160DB) {
     Bytes expected = image;
     std::copy(old.end() - 256, old.end(), expected.end() - 256);
     EXPECT_TRUE(Flash(0, 2 * K * K) == expected) << "flash equal to the image, last page kept";
+    ASSERT_FALSE(report.progress.empty());
     EXPECT_EQ(report.progress.back(), 100);
 }
 

@@ -285,6 +285,19 @@ TEST_F(TwoStageLoader, AnImageLargerThanTheChipIsRefusedBeforeTheErase) {
     EXPECT_EQ(Lines().back(), "7264Finish");
 }
 
+TEST_F(TwoStageLoader, AnImageOnePageLargerThanTheChipIsRefusedBeforeTheErase) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    Run(WriteFile(Pattern(512 * K + 256)));
+    EXPECT_EQ(LinesAfter("LOG: Flash Type - SST(SST39SF040)"),
+              (std::vector<std::string>{"ERR: image of 524544 bytes is larger than the chip's "
+                                        "524288; nothing erased!"}));
+    EXPECT_EQ(chip->EraseCommands(), 0u);
+    EXPECT_EQ(chip->ProgrammedBytes(), 0u);
+    EXPECT_TRUE(Flash(0, 512 * K) == old);
+    EXPECT_TRUE(report.restartTexts.empty());
+}
+
 TEST_F(TwoStageLoader, WithoutALoaderNothingIsErased) {
     UseChip(Personality("SST39SF040"), Pattern(512 * K));
     loaderImage.clear();
