@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ struct Figures {
     double limit = 0;
     double cpuSeconds = 0;      // the thread that ran the flash run
     double processSeconds = 0;  // the program's whole process, during the run
+    long long wakes = 0;        // the times that thread went to sleep and woke again
     long long sent = 0;
     long long received = 0;
     std::string result;  // the run's last line, or what went wrong
@@ -164,13 +166,22 @@ public:
         if (tid_.empty()) {
             return last_;
         }
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/task/" + tid_ + "/schedstat");
+        const std::string task = "/proc/" + std::to_string(pid_) + "/task/" + tid_;
+        std::ifstream stat(task + "/schedstat");
         long long ns = 0;
         if (stat >> ns) {
             last_ = static_cast<double>(ns) / 1e9;  // kept when the thread has ended
         }
+        std::ifstream status(task + "/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "voluntary_ctxt_switches:") {
+                status >> wakes_;
+            }
+        }
         return last_;
     }
+    long long Wakes() const { return wakes_; }
 
 private:
     void Find() {
@@ -193,6 +204,7 @@ private:
     std::string name_;
     std::string tid_;
     double last_ = -1;
+    long long wakes_ = 0;
 };
 
 // The program's standard output, line by line as it comes, through a FIFO.
@@ -289,6 +301,7 @@ Figures RunProgram(XWatch& x, const std::string& exe, const Job& job) {
     f.sent = line1.in - line0.in;
     f.received = line1.out - line0.out;
     f.cpuSeconds = worker.Sample();
+    f.wakes = worker.Wakes();
     const auto erases = std::count(log.begin(), log.end(), "LOG: Erasing....");
     f.limit = Limit(f.sent, f.received, job.mode == Mode::Upgrade ? Bursts(image) + 1 : 0,
                     static_cast<double>(erases) * kEraseSeconds);
@@ -394,6 +407,9 @@ Figures RunAnchor(const Job& job) {
     int mismatches = 0;
     std::thread client([&] {
         const double before = ThreadCpuSeconds();
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        const long long wakes = usage.ru_nvcsw;
         MinimalClient c(dir.File("player-link"), job.wide);
         if (job.mode == Mode::Backup) {
             c.Backup(job.size, dir.File("backup.bin"));
@@ -401,6 +417,8 @@ Figures RunAnchor(const Job& job) {
             mismatches = c.Upgrade(image);
         }
         f.cpuSeconds = ThreadCpuSeconds() - before;
+        getrusage(RUSAGE_THREAD, &usage);
+        f.wakes = usage.ru_nvcsw - wakes;
     });
     client.join();
     f.seconds = Milliseconds(Clock::now() - start) / 1000;
@@ -417,12 +435,13 @@ double Percent(double cpu, double seconds) {
     return seconds > 0 ? 100 * cpu / seconds : 0;
 }
 
-void PrintRun(const char* who, const Figures& f) {
+void PrintRun(const char* who, const Figures& f, std::size_t size) {
     std::printf(
         "    %-8s %7.2f s, limit %7.2f s (%lld sent, %lld received): %.3f over the "
-        "limit; its thread's CPU %.2f s = %.2f %% of a core",
+        "limit; its thread's CPU %.2f s = %.2f %% of a core, %.1f wake-ups a block",
         who, f.seconds, f.limit, f.sent, f.received, f.seconds / f.limit, f.cpuSeconds,
-        Percent(f.cpuSeconds, f.seconds));
+        Percent(f.cpuSeconds, f.seconds),
+        static_cast<double>(f.wakes) / static_cast<double>(size / kBlock));
     if (f.processSeconds > 0) {
         std::printf(" (the program's whole process %.2f %%)", Percent(f.processSeconds, f.seconds));
     }
@@ -494,10 +513,10 @@ int main(int argc, char** argv) {
                     for (int turn = 0; turn < 2; ++turn) {
                         if ((round + turn) % 2 == 0) {
                             ofProgram.push_back(RunProgram(x, program, job));
-                            PrintRun("program", ofProgram.back());
+                            PrintRun("program", ofProgram.back(), size);
                         } else {
                             ofAnchor.push_back(RunAnchor(job));
-                            PrintRun("anchor", ofAnchor.back());
+                            PrintRun("anchor", ofAnchor.back(), size);
                         }
                     }
                 }
