@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -100,6 +102,42 @@ TEST(SingleInstanceProgram, LockThatCannotBeCreatedIsReportedAndFails) {
     EXPECT_TRUE(err.contains("/no-such-directory/")) << err.toStdString();
     EXPECT_TRUE(err.contains("No such file or directory")) << err.toStdString();
     EXPECT_FALSE(QFile::exists(work.filePath("vindle.log")));  // no window was made
+}
+
+}  // namespace
+}  // namespace vindle::test
+
+namespace vindle::test {
+namespace {
+
+// A FIFO named as the settings file is never waited on: the program starts with the defaults
+// and says on standard error why the file was not used.
+TEST(SettingsFileProgram, AFifoAsTheSettingsFileIsNotWaitedOn) {
+    QTemporaryDir work;
+    const QString fifo = work.filePath("vindle.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VINDLE_INSTANCE_NAME", UniqueName());
+    env.insert("VINDLE_COM1", work.filePath("no-port"));
+    env.insert("VINDLE_CONFIG", fifo);
+    QProcess start;
+    start.setProcessEnvironment(env);
+    start.setWorkingDirectory(work.path());
+    start.start(VINDLE_BINARY, {});
+    ASSERT_TRUE(start.waitForStarted(5000));
+    // The windows exist once the log window has made its file.
+    const bool started =
+        PumpUntil([&] { return QFile::exists(work.filePath("vindle.log")); }, 30000);
+    start.terminate();
+    start.waitForFinished(10000);
+    EXPECT_TRUE(started);
+    const QString err = QString::fromLocal8Bit(start.readAllStandardError());
+    EXPECT_TRUE(
+        err.contains("vindle: settings file not used, the defaults hold: I/O error 22: "
+                     "Invalid argument (" +
+                     fifo + ")\n"))
+        << err.toStdString();
 }
 
 }  // namespace
