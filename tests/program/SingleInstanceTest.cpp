@@ -58,20 +58,20 @@ TEST(SingleInstanceProgram, SecondStartOfTheProgramEndsAtOnce) {
     first.setProcessEnvironment(env);
     first.setWorkingDirectory(work.path());
     first.start(VINDLE_BINARY, {});
-    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(first.waitForStarted(kPatienceMs));
     // The first instance holds the lock once its log file exists.
-    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(work.filePath("vindle.log")); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(work.filePath("vindle.log")); }));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(work.path());
     second.start(VINDLE_BINARY, {"quenby"});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kPatienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
-    first.waitForFinished(5000);
+    first.waitForFinished(kPatienceMs);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ TEST(SingleInstanceProgram, LockThatCannotBeCreatedIsReportedAndFails) {
     start.setProcessEnvironment(env);
     start.setWorkingDirectory(work.path());
     start.start(VINDLE_BINARY, {});
-    ASSERT_TRUE(start.waitForFinished(10000));
+    ASSERT_TRUE(start.waitForFinished(kPatienceMs));
     EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(start.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(start.readAllStandardError());
@@ -125,12 +125,11 @@ TEST(SettingsFileProgram, AFifoAsTheSettingsFileIsNotWaitedOn) {
     start.setProcessEnvironment(env);
     start.setWorkingDirectory(work.path());
     start.start(VINDLE_BINARY, {});
-    ASSERT_TRUE(start.waitForStarted(5000));
+    ASSERT_TRUE(start.waitForStarted(kPatienceMs));
     // The windows exist once the log window has made its file.
-    const bool started =
-        PumpUntil([&] { return QFile::exists(work.filePath("vindle.log")); }, 30000);
+    const bool started = PumpUntil([&] { return QFile::exists(work.filePath("vindle.log")); });
     start.terminate();
-    start.waitForFinished(10000);
+    start.waitForFinished(kPatienceMs);
     EXPECT_TRUE(started);
     const QString err = QString::fromLocal8Bit(start.readAllStandardError());
     EXPECT_TRUE(
