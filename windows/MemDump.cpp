@@ -279,8 +279,8 @@ void TfMemDump::WriteBack(const std::string& name, LoadKind kind, std::uint32_t 
                           std::int32_t count) {
     LoadFile file;
     if (!file.Open(name, kind)) {
-        Dialogs().MessageDlg(QString::fromLatin1(kCantOpenFile), TMsgDlgType::mtWarning,
-                             mbOK | mbCancel);
+        // No title of the program's own; whichever button is pressed, nothing is written.
+        Dialogs().MessageBox(QString::fromLatin1(kCantOpenFile), QString(), mbOK | mbCancel);
         return;
     }
     const auto type = static_cast<std::uint8_t>(ui->rgDumpType->ItemIndex());
