@@ -395,6 +395,31 @@ TEST_F(MemDumpTest, CancelBeforeTheFirstReplyDrawsNothingAndTheNextPressStartsAg
     EXPECT_EQ(HexRow(1).mid(0, 4), (QStringList{"42", "61", "62", "63"}));
 }
 
+TEST_F(MemDumpTest, CancelEndsARunningDumpWhicheverTypeIsChosenMeanwhile) {
+    StartIn();
+    for (int item : {kSrvType1, kSrvType2}) {
+        player->ClearLogs();
+        Prepare(kXData, "0", "64");
+        StartButton()->click();
+        ASSERT_TRUE(PumpUntil([&] { return Dump().FDumpCount() >= 4; })) << item;
+        ChooseType(item);
+        StartButton()->click();  // "Cancel"
+        EXPECT_FALSE(Dump().FDumpRunning) << item;
+        EXPECT_FALSE(Dump().FDumpActive) << item;
+        EXPECT_EQ(StartButton()->text(), "Start") << item;
+        EXPECT_EQ(HexCell(1, 1).size(), 2) << item;  // drawn, no longer blank
+        const std::size_t sent = Packets().size();
+        Pump(150);
+        EXPECT_EQ(Packets().size(), sent) << item;
+        // A start with that type still does nothing.
+        StartButton()->click();
+        Pump(120);
+        EXPECT_EQ(Packets().size(), sent) << item;
+        EXPECT_FALSE(Dump().FDumpRunning) << item;
+        EXPECT_EQ(StartButton()->text(), "Start") << item;
+    }
+}
+
 TEST_F(MemDumpTest, ATypeChangeDuringADumpGoesOnAtAddressZeroWithTheNewType) {
     StartIn();
     player->SetSilent(true);
