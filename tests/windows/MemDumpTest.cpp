@@ -4,11 +4,13 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <cstdio>
 
 #include "AccessTypes.h"
 #include "MemDumpFixture.h"
 #include "TempDir.h"
+#include "log.h"
 #include "main.h"
 
 namespace vindle::test {
@@ -441,33 +443,60 @@ TEST_F(MemDumpTest, ATypeChangeDuringADumpGoesOnAtAddressZeroWithTheNewType) {
     EXPECT_EQ(HexRow(1), (QStringList{"AB", "44", "33", "22", "11", "88", "77", "66"} + Blanks(8)));
 }
 
-TEST_F(MemDumpTest, TheRegisterWindowsReadTakesTheDumpOver) {
+// The register window's Read while a read of the dump is still unanswered: the player answers
+// both in the order asked, and each reply goes where it belongs.
+TEST_F(MemDumpTest, TheRegisterWindowsReadTakesTheDumpOverAndShowsItsOwnReply) {
+    StartIn();
+    player->SetSilent(true);  // the test answers each read itself
+    Prepare(kRiscDram, "2000", "256");
+    StartButton()->click();
+    ASSERT_TRUE(WaitForPackets(1));
+
+    RegisterRead(0, "1234");
+    EXPECT_FALSE(Dump().FDumpActive);
+    EXPECT_TRUE(Dump().FDumpRunning);
+    ASSERT_TRUE(WaitForPackets(2));
+    // Both reads go out at once, as they always have.
+    EXPECT_EQ(player->WireBytes(), OnTheWire({{0x05, 0x00, 0x00, 0x20, 0x00}, {0x00, 0x12, 0x34}}));
+
+    Reply({0x04, 0x11, 0x22, 0x33, 0x44});  // the dump's read, asked first
+    ASSERT_TRUE(PumpUntil([&] { return Dump().FDumpCount() == 4; }));
+    EXPECT_EQ(RegisterData()->text(), "");
+    Reply({0x01, 0x5A});
+    ASSERT_TRUE(PumpUntil([&] { return RegisterData()->text() == "5A"; }));
+    EXPECT_EQ(RegisterData()->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(Main().Rx.PendingRequest, rkNone);
+    Pump(150);
+    // The dump sends no further read and keeps what it had asked for.
+    EXPECT_EQ(Packets().size(), 2u);
+    EXPECT_EQ(Dump().FDumpCount(), 4);
+    EXPECT_EQ(RegisterData()->text(), "5A");
+    EXPECT_EQ(StartButton()->text(), "Cancel");
+
+    // The button then ends it as a cancel does.
+    StartButton()->click();
+    EXPECT_FALSE(Dump().FDumpRunning);
+    EXPECT_EQ(StartButton()->text(), "Start");
+    EXPECT_EQ(HexRow(1), (QStringList{"44", "33", "22", "11"} + Blanks(12)));
+}
+
+TEST_F(MemDumpTest, TransparentModeForgetsTheDumpsUnansweredRead) {
     StartIn();
     player->SetSilent(true);
     Prepare(kXData, "10", "8");
     StartButton()->click();
     ASSERT_TRUE(WaitForPackets(1));
-
-    auto* regAddr = fReg->findChild<TFilterAlignEdit*>("eAddr");
-    auto* regData = fReg->findChild<TFilterAlignEdit*>("eData");
-    fReg->findChild<TRadioGroup*>("rgType")->Button(0)->click();
-    regAddr->setText("1234");
-    fReg->findChild<QPushButton*>("btnRead")->click();
-    EXPECT_FALSE(Dump().FDumpActive);
-    EXPECT_TRUE(Dump().FDumpRunning);
-    ASSERT_TRUE(WaitForPackets(2));
-    Reply({0x01, 0xA5});
-    ASSERT_TRUE(PumpUntil([&] { return regData->text() == "A5"; }));
-    Pump(150);
-    // The reply went to the register window, and the dump sends no further read.
-    EXPECT_EQ(Packets(), (std::vector<Bytes>{{0x00, 0x00, 0x10}, {0x00, 0x12, 0x34}}));
+    RegisterRead(0, "1234");
+    // Transparent mode switched on forgets every reply awaited; the next Read leaves it.
+    fLog->findChild<QCheckBox*>("cbTranMode")->click();
+    ASSERT_EQ(Main().Rx.FrameMode, 0);
+    EXPECT_EQ(Main().Rx.PendingRequest, rkNone);
+    RegisterRead(0, "1235");
+    ASSERT_TRUE(PumpUntil([&] { return Packets().size() == 3; }));
+    EXPECT_EQ(Packets().back(), (Bytes{0x00, 0x12, 0x35}));
+    Reply({0x01, 0x5B});
+    ASSERT_TRUE(PumpUntil([&] { return RegisterData()->text() == "5B"; }));
     EXPECT_EQ(Dump().FDumpCount(), 0);
-    EXPECT_EQ(StartButton()->text(), "Cancel");
-
-    // The button then ends it as a cancel does; with nothing stored the caption stays.
-    StartButton()->click();
-    EXPECT_FALSE(Dump().FDumpRunning);
-    EXPECT_EQ(StartButton()->text(), "Cancel");
 }
 
 TEST_F(MemDumpTest, AViewBoxEndsARunningDumpWithWhatHasArrived) {
