@@ -75,6 +75,41 @@ TEST_F(MemDumpTest, CreatedDisabledAndEnabledOnlyByTheExtendedModesButton) {
     EXPECT_FALSE(Dump().Frame()->isEnabled());
 }
 
+// At the window's own size every cell of both grids lies in view, with nothing to scroll,
+// in the byte and in the double-word view.
+TEST_F(MemDumpTest, AtItsDefaultSizeBothGridsShowEveryRowAndColumn) {
+    StartIn();
+    // A dump with something in it, so that the view boxes reshape the grid.
+    Prepare(kXData, "0", "4");
+    StartButton()->click();
+    ASSERT_TRUE(WaitUntilShown());
+    // Restored from the maximized state the maximized flash window gives it: the size it was
+    // made with.
+    Dump().Frame()->showNormal();
+    for (bool doubleWord : {false, true}) {
+        if (DoubleWord()->isChecked() != doubleWord) {
+            DoubleWord()->click();
+        }
+        Pump(30);
+        ASSERT_EQ(HexGrid()->columnCount(), doubleWord ? 5 : 17);
+        for (QTableWidget* grid : {HexGrid(), CharGrid()}) {
+            const std::string name = grid->objectName().toStdString();
+            const QRect view = grid->viewport()->rect();
+            QStringList hidden;  // the cells not wholly in view, as row:column
+            for (int r = 0; r < 17; ++r) {
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    if (!view.contains(grid->visualRect(grid->model()->index(r, c)))) {
+                        hidden << QString("%1:%2").arg(r).arg(c);
+                    }
+                }
+            }
+            EXPECT_EQ(hidden, QStringList{}) << name << " double word " << doubleWord;
+            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << name << doubleWord;
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0) << name << doubleWord;
+        }
+    }
+}
+
 struct LengthCase {
     const char* typed;
     const char* shown;
