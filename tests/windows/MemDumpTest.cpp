@@ -250,6 +250,22 @@ TEST_F(MemDumpTest, RiscDramRepliesAreStoredLastReceivedByteFirstInEveryView) {
               (std::vector<Bytes>{{0x05, 0x00, 0x00, 0x10, 0x08}, {0x05, 0x00, 0x00, 0x10, 0x0C}}));
 }
 
+// The dump keeps its own order of the received bytes; the register window's "Little endian"
+// orders only that window's values.
+TEST_F(MemDumpTest, TheRegisterWindowsLittleEndianBoxLeavesTheDumpsOrder) {
+    StartIn();
+    player->Poke(atRiscDram, 0x1000, 0x44332211);  // goes out as 11 22 33 44
+    fReg->findChild<QCheckBox*>("cbLittleEndian")->setChecked(true);
+    Prepare(kRiscDram, "1000", "4");
+    StartButton()->click();
+    ASSERT_TRUE(WaitUntilShown());
+    EXPECT_EQ(HexRow(1), (QStringList{"44", "33", "22", "11"} + Blanks(12)));
+    // The register window's own read of the same word follows the box.
+    RegisterRead(kRiscDram, "1000");
+    ASSERT_TRUE(PumpUntil([&] { return !RegisterData()->text().isEmpty(); }));
+    EXPECT_EQ(RegisterData()->text(), "11223344");
+}
+
 TEST_F(MemDumpTest, TheCharacterGridShowsPrintableBytesAndDotsAndBlanksBeyondTheEnd) {
     StartIn();
     const std::uint8_t bytes[] = {'H', 'i', '!', 0x1F, 0x7F, 0x7E, 0x20, 0x80};
