@@ -461,6 +461,8 @@ TEST_F(MemDumpTest, CancelEndsARunningDumpWhicheverTypeIsChosenMeanwhile) {
         EXPECT_FALSE(Dump().FDumpActive) << item;
         EXPECT_EQ(StartButton()->text(), "Start") << item;
         EXPECT_EQ(HexCell(1, 1).size(), 2) << item;  // drawn, no longer blank
+        // The read sent before the press has been answered, so the player has had it.
+        ASSERT_TRUE(PumpUntil([&] { return Main().Rx.PendingRequest == rkNone; })) << item;
         const std::size_t sent = Packets().size();
         Pump(150);
         EXPECT_EQ(Packets().size(), sent) << item;
