@@ -29,11 +29,17 @@ public:
     virtual ~TDialogs() = default;
     // A plain message box with an OK button (ShowMessage).
     virtual void ShowMessage(const QString& text) = 0;
-    // A plain message box with an OK button and the caption given (empty: none). Dialogs that
-    // do not show captions may keep this form.
-    virtual void MessageBox(const QString& text, const QString& caption) {
+    // A plain message box with the caption given (empty: none) and the TMsgDlgButton set, OK
+    // alone unless told; the button pressed. Dialogs that do not show captions may keep this
+    // form.
+    virtual TModalResult MessageBox(const QString& text, const QString& caption,
+                                    int buttons = mbOK) {
         static_cast<void>(caption);
-        ShowMessage(text);
+        if (buttons == mbOK) {
+            ShowMessage(text);
+            return mrOk;
+        }
+        return MessageDlg(text, TMsgDlgType::mtInformation, buttons);
     }
     // A message box with an icon and the given TMsgDlgButton set; the button pressed.
     virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) = 0;
