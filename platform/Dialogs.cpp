@@ -86,6 +86,14 @@ public:
         return mrCancel;  // the box closed without a button
     }
 
+    TModalResult AskDefaultNo(const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    }
+
     QString OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
         return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
     }
