@@ -340,7 +340,7 @@ bool TfFlash::TwoStageMayStart() {
         fMain->cCom.IsPseudoTerminal()) {
         return true;
     }
-    const QString port = QString::fromStdString(fMain->cCom.DevicePath());
+    const QString port = FromFileNameBytes(fMain->cCom.DevicePath());
     return Dialogs().AskDefaultNo(kRealPortQuestion.arg(port)) == mrYes;
 }
 
@@ -408,14 +408,14 @@ void TfFlash::FlashThreadDone(FlashRW*) {
     UpgradeRunning = false;
     ui->btnUpgrade->setText(QStringLiteral("Upgrade"));
     ui->btnUpgrade->setEnabled(true);
-    // The worker has given the port back: the link reset and the poll timer are the user
-    // interface's again.
     if (percentInTitle_) {
         percentInTitle_ = false;
         if (QWindow* window = fMain->windowHandle()) {
             window->setTitle(fMain->windowTitle());
         }
     }
+    // The worker has given the port back: the link reset and the poll timer are the user
+    // interface's again.
     fMain->EndFlashRun();
     fMain->btnRstClick();
     fMain->tmPoll.start();
