@@ -73,6 +73,14 @@ public:
         return Run(IconOf(type), QApplication::applicationName(), text, buttons);
     }
 
+    TModalResult AskDefaultNo(const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    }
+
     QString OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
         return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
     }

@@ -43,6 +43,11 @@ public:
     }
     // A message box with an icon and the given TMsgDlgButton set; the button pressed.
     virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) = 0;
+    // A warning with Yes and No for a step that cannot be undone: No is the default (Enter,
+    // Escape and closing the box answer No), so only a pressed Yes gives mrYes.
+    virtual TModalResult AskDefaultNo(const QString& text) {
+        return MessageDlg(text, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes ? mrYes : mrNo;
+    }
     // The chosen file, or an empty text when the dialog was cancelled.
     virtual QString OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;

@@ -22,6 +22,8 @@ public:
     std::function<void()> onMessageBox;  // runs while a MessageBox is open, before its OK
     std::deque<QString> fileNames;       // answers of the file dialogs; empty: cancelled
     FileDialogRequest lastFileRequest;   // what the last file dialog was asked
+    QStringList defaultNoQuestions;      // AskDefaultNo texts, in order (also in messages)
+    TModalResult defaultNoAnswer = mrNo;
 
     void ShowMessage(const QString& text) override { messages << text; }
     TModalResult MessageBox(const QString& text, const QString& caption, int buttons) override {
@@ -35,6 +37,11 @@ public:
     TModalResult MessageDlg(const QString& text, TMsgDlgType, int) override {
         messages << text;
         return answer;
+    }
+    TModalResult AskDefaultNo(const QString& text) override {
+        messages << text;
+        defaultNoQuestions << text;
+        return defaultNoAnswer;
     }
     QString OpenFileName(QWidget*, const FileDialogRequest& request) override {
         lastFileRequest = request;
