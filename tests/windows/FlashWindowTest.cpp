@@ -306,7 +306,7 @@ TEST_F(FlashWindowTest, TheWorkerWaitsWhileTheWindowShowsItsLine) {
         onUserInterfaceThread = onUserInterfaceThread && QThread::currentThread() == qApp->thread();
         if (memo->toPlainText() == "LOG: Start to upgrade") {
             // While the first line is being shown the worker sends nothing: it waits for it.
-            player->WaitForWireBytes(6, std::chrono::milliseconds(3000));
+            player->WaitForWireBytes(6, std::chrono::milliseconds(kPatienceMs));
             before = player->WireBytes().size();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             after = player->WireBytes().size();
