@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdlib>
@@ -39,9 +40,10 @@ TSettings TSettings::Load(std::string* failure) {
     ReadEnvironment("VINDLE_CONFIG", path);
     const bool named = !path.empty();
     if (!named) {
-        path =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
-            "/vindle/vindle.conf";
+        path = QFile::encodeName(
+                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                   .toStdString() +
+               "/vindle/vindle.conf";
     }
     SettingsValues file;
     try {
