@@ -64,7 +64,7 @@ protected:
         QObject::connect(Main().windowHandle(), &QWindow::windowTitleChanged,
                          [this](const QString& title) { titles << title; });
         fFlash->Timings = {std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
-        ASSERT_TRUE(player->WaitForWireBytes(4, std::chrono::milliseconds(3000)));
+        ASSERT_GE(WireAfter(4).size(), 4u);
         Pump(50);
         player->ClearLogs();
     }
@@ -96,7 +96,7 @@ protected:
         for (int i = 0; i < 4; ++i) BinName()->setItemText(i, items[i]);
     }
     bool Idle() { return !fFlash->BackupRunning && !fFlash->UpgradeRunning; }
-    bool WaitForEnd(int ms = 20000) {
+    bool WaitForEnd(int ms = kPatienceMs) {
         return PumpUntil([&] { return Idle(); }, ms);
     }
     void WriteFile(const QString& name, const Bytes& bytes) {
@@ -306,7 +306,7 @@ TEST_F(FlashWindowTest, TheWorkerWaitsWhileTheWindowShowsItsLine) {
         onUserInterfaceThread = onUserInterfaceThread && QThread::currentThread() == qApp->thread();
         if (memo->toPlainText() == "LOG: Start to upgrade") {
             // While the first line is being shown the worker sends nothing: it waits for it.
-            player->WaitForWireBytes(6, std::chrono::milliseconds(3000));
+            player->WaitForWireBytes(6, std::chrono::milliseconds(kPatienceMs));
             before = player->WireBytes().size();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             after = player->WireBytes().size();
@@ -561,7 +561,7 @@ TEST_F(FlashWindowTest, CancelConfirmedRestoresTheButtonsOnlyWhenTheWorkerHasEnd
     EXPECT_FALSE(Backup()->isEnabled());
     EXPECT_TRUE(fFlash->UpgradeRunning);
     EXPECT_EQ(MainLocks(), kAllLocked);
-    ASSERT_TRUE(PumpUntil([&] { return Upgrade()->text() == "Upgrade"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Upgrade()->text() == "Upgrade"; }));
     EXPECT_TRUE(worker.isNull() || worker->isFinished());
     EXPECT_TRUE(Backup()->isEnabled());
     EXPECT_EQ(MainLocks(), kAllEnabled);
@@ -732,7 +732,7 @@ TEST_F(FlashWindowTest, ClosingTheProgramDuringARunCancelsItAndClosesWhenItHasEn
     dialogs.answer = mrOk;
     Main().close();
     EXPECT_TRUE(Main().isVisible());
-    ASSERT_TRUE(PumpUntil([&] { return !Main().isVisible(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !Main().isVisible(); }));
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Log().back(), "ERR: terminate upgrade/backup flash!");
     EXPECT_TRUE(ReadFile("b.bin").empty()) << "no half-written backup under the name";
@@ -898,7 +898,7 @@ TEST_F(TwoStageWindowTest, ACancelWhileWaitingForTheLoaderEndsTheRunWithoutALine
     // The player is not restarted: no loader greets.
     dialogs.onMessageBox = [this] { wireAtRestart = player->WireBytes().size(); };
     Upgrade()->click();
-    ASSERT_TRUE(PumpUntil([&] { return !dialogs.messages.isEmpty(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.messages.isEmpty(); }));
     // The worker resets the link and then waits for the greeting.
     ASSERT_TRUE(PumpUntil([&] { return player->WireBytes().size() >= wireAtRestart + 6; }));
     Pump(100);
@@ -910,7 +910,7 @@ TEST_F(TwoStageWindowTest, ACancelWhileWaitingForTheLoaderEndsTheRunWithoutALine
     EXPECT_EQ(dialogs.messages,
               (QStringList{"Please restart your DVD PLAYER and press OK to continue",
                            "Upgrade in Progress, Terminate?"}));
-    ASSERT_TRUE(WaitForEnd(10000));
+    ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Log(), before) << "no further line";
     EXPECT_EQ(Upgrade()->text(), "Upgrade");
     EXPECT_TRUE(Backup()->isEnabled());

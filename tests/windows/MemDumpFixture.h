@@ -76,7 +76,7 @@ protected:
         Length()->setText(length);
     }
     // Until the dump has ended and the grids show it.
-    bool WaitUntilShown(int timeoutMs = 5000) {
+    bool WaitUntilShown(int timeoutMs = kPatienceMs) {
         return PumpUntil([&] { return !Dump().FDumpRunning && StartButton()->text() == "Start"; },
                          timeoutMs);
     }
@@ -119,7 +119,7 @@ protected:
         }
         return packets;
     }
-    bool WaitForPackets(std::size_t count, int timeoutMs = 3000) {
+    bool WaitForPackets(std::size_t count, int timeoutMs = kPatienceMs) {
         return PumpUntil([&] { return Packets().size() >= count; }, timeoutMs);
     }
     // A reply frame from the player, as the silent player's stand-in sends it.
