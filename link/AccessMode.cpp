@@ -16,7 +16,8 @@ TAccessMode::TAccessMode(std::string_view commandLine, const TSettings& settings
 
 bool TAccessMode::Equals(const std::string& code, CaseRule rule) const {
     const bool caseCounts = rule == CaseRule::Counts;
-    if (cut_) {
+    // A code left empty in the settings locks its mode rather than opening it to everyone.
+    if (cut_ || code.empty()) {
         return false;
     }
     const std::string_view text(commandLine_.data());

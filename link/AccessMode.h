@@ -19,7 +19,7 @@ public:
     // At most 63 characters, zero-terminated. A longer text is cut here and selects no mode.
     const char* CommandLine() const { return commandLine_.data(); }
 
-    // Compares with the access codes, case ignored.
+    // Compares with the access codes, case ignored. An empty code never matches.
     bool Extended() const { return Equals(settings_.extendedCode, CaseRule::Ignored); }
     bool Keys() const { return Equals(settings_.keyCode, CaseRule::Ignored); }
     bool OwlTanker() const { return Equals(settings_.owlTankerCode, CaseRule::Ignored); }

@@ -1,8 +1,13 @@
 #include "Settings.h"
 
-#include <QSettings>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdlib>
+
+#include "Exceptions.h"
+#include "FileIo.h"
+#include "SettingsText.h"
 
 namespace vindle {
 
@@ -12,31 +17,45 @@ std::string TSettings::PortPath(int port) const {
 
 namespace {
 
+// A settings file holds a few short lines; anything this large is not one.
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
 void ReadEnvironment(const char* name, std::string& value) {
     if (const char* text = std::getenv(name); text != nullptr && *text != '\0') {
         value = text;
     }
 }
 
-void ReadFile(const QSettings& file, const char* key, std::string& value) {
-    if (file.contains(key)) {
-        value = file.value(key).toString().toStdString();
+void ReadFile(const SettingsValues& file, std::string_view key, std::string& value) {
+    if (const auto found = file.find(key); found != file.end()) {
+        value = found->second;
     }
 }
 
 }  // namespace
 
-TSettings TSettings::Load() {
+TSettings TSettings::Load(std::string* failure) {
     TSettings settings;
-    QString path = qEnvironmentVariable("VINDLE_CONFIG");
-    if (path.isEmpty()) {
-        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+    std::string path;
+    ReadEnvironment("VINDLE_CONFIG", path);
+    const bool named = !path.empty();
+    if (!named) {
+        path = QFile::encodeName(
+                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                   .toStdString() +
                "/vindle/vindle.conf";
     }
-    const QSettings file(path, QSettings::IniFormat);
+    SettingsValues file;
+    try {
+        file = ParseSettingsText(ReadFileBytes(path, kMaxSettingsBytes));
+    } catch (const EInOutError& e) {
+        if ((named || e.ErrorCode() != ENOENT) && failure != nullptr) {
+            *failure = e.what();
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         const std::string key = "ports/COM" + std::to_string(i + 1);
-        ReadFile(file, key.c_str(), settings.portPaths[static_cast<std::size_t>(i)]);
+        ReadFile(file, key, settings.portPaths[static_cast<std::size_t>(i)]);
         const std::string env = "VINDLE_COM" + std::to_string(i + 1);
         ReadEnvironment(env.c_str(), settings.portPaths[static_cast<std::size_t>(i)]);
     }

@@ -20,8 +20,11 @@ struct TSettings {
 
     // The defaults, then the settings file (VINDLE_CONFIG, else
     // $XDG_CONFIG_HOME/vindle/vindle.conf), then the environment (VINDLE_COM1 to VINDLE_COM4,
-    // VINDLE_CODE_EXTENDED, VINDLE_CODE_KEYS, VINDLE_CODE_OWLTANKER).
-    static TSettings Load();
+    // VINDLE_CODE_EXTENDED, VINDLE_CODE_KEYS, VINDLE_CODE_OWLTANKER). The file is read as every
+    // file of the program is (FileIo.h): a regular file only, never waiting on it. One that
+    // cannot be used leaves the defaults and, when `failure` is given, says why there; no file
+    // at the usual place is no failure.
+    static TSettings Load(std::string* failure = nullptr);
 };
 
 }  // namespace vindle

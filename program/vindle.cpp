@@ -46,7 +46,13 @@ int main(int argc, char* argv[]) {
     }
 
     vindle::Guarded([&] {
-        program = std::make_unique<vindle::TVindle>(commandLine, vindle::TSettings::Load());
+        std::string settingsFailure;
+        const vindle::TSettings settings = vindle::TSettings::Load(&settingsFailure);
+        if (!settingsFailure.empty()) {
+            std::fprintf(stderr, "vindle: settings file not used, the defaults hold: %s\n",
+                         settingsFailure.c_str());
+        }
+        program = std::make_unique<vindle::TVindle>(commandLine, settings);
         program->Show();
         // Only a benchmark asks for it (VINDLE_AUTOMATE_FLASH).
         const auto automation = vindle::FlashAutomation::FromEnvironment();

@@ -1,5 +1,6 @@
 // vindle-player: the simulated player for the demo. Prints the pty slave path the tool is to
-// open, then serves until SIGINT or SIGTERM.
+// open and how to restart the player, then serves until SIGINT or SIGTERM; SIGUSR1 restarts it
+// as a power cycle would.
 
 #include <signal.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FlashPersonalities.h"
 #include "Player.h"
@@ -30,7 +32,8 @@ constexpr const char* kUsage =
     "  --flood        send print messages continuously at the line rate\n"
     "  --chip NAME    carry the flash chip NAME (see --list-chips); default: an erased stand-in\n"
     "  --flash FILE   the chip's initial content, from offset 0 (the rest stays erased)\n"
-    "  --list-chips   list the flash chips and exit\n";
+    "  --list-chips   list the flash chips and exit\n"
+    "SIGUSR1 restarts the player as a power cycle does (kill -USR1 PID).\n";
 
 // The largest chip the player can carry: anything bigger cannot be its content.
 constexpr off_t kMaxFlashFile = 16 * 1024 * 1024;
@@ -137,14 +140,28 @@ int main(int argc, char** argv) {
         sigemptyset(&signals);
         sigaddset(&signals, SIGINT);
         sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGUSR1);
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
         vindle::sim::Player player(options);
-        std::cout << player.SlavePath() << std::endl;
+        // The path stays the first line: scripts read it.
+        std::cout << player.SlavePath() << "\n"
+                  << "vindle-player: restart the player (a power cycle) with: kill -USR1 "
+                  << getpid() << "\n"
+                  << "vindle-player: in the two-stage upgrade restart it first, then press OK"
+                  << std::endl;
         // Nobody reads the logs here: empty them now and then so a long demo stays small.
         const timespec logPeriod{10, 0};
-        while (sigtimedwait(&signals, nullptr, &logPeriod) < 0) {
-            player.ClearLogs();
+        for (;;) {
+            const int caught = sigtimedwait(&signals, nullptr, &logPeriod);
+            if (caught == SIGUSR1) {
+                player.Restart();
+                std::cout << "vindle-player: restarted" << std::endl;
+            } else if (caught < 0) {
+                player.ClearLogs();
+            } else {
+                break;
+            }
         }
     } catch (const std::exception& e) {
         std::cerr << "vindle-player: " << e.what() << "\n";

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "MonitorOpcodes.h"
+#include "ToolPort.h"
 
 namespace vindle::sim {
 namespace {
@@ -20,51 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-// The slave side opened as the tool opens its port.
-class ToolPort {
-public:
-    explicit ToolPort(const std::string& path, speed_t speed = B115200) { Open(path, speed); }
-    ~ToolPort() { Close(); }
-
-    void Open(const std::string& path, speed_t speed) {
-        fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(fd_, 0);
-        termios t{};
-        ASSERT_EQ(tcgetattr(fd_, &t), 0);
-        cfmakeraw(&t);
-        cfsetspeed(&t, speed);
-        ASSERT_EQ(tcsetattr(fd_, TCSANOW, &t), 0);
-    }
-    void Close() {
-        if (fd_ >= 0) {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    void Write(const Bytes& bytes) {
-        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // Reads until count bytes came or the time-out passed.
-    Bytes Read(std::size_t count, std::chrono::milliseconds timeout = 2000ms) {
-        Bytes got;
-        const auto deadline = Clock::now() + timeout;
-        while (got.size() < count && Clock::now() < deadline) {
-            pollfd p{fd_, POLLIN, 0};
-            poll(&p, 1, 5);
-            std::uint8_t buffer[4096];
-            const ssize_t n = read(fd_, buffer, std::min(sizeof buffer, count - got.size()));
-            if (n > 0) {
-                got.insert(got.end(), buffer, buffer + n);
-            }
-        }
-        return got;
-    }
-    int Fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
 
 Bytes Monitor(const Bytes& packet) {
     Bytes wire;

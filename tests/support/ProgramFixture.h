@@ -31,8 +31,12 @@ namespace vindle::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// How long a test waits for what it expects before it fails: long enough for a loaded machine
+// running the sanitizer build. Only a failing test ever waits it out.
+inline constexpr int kPatienceMs = 30000;
+
 // Processes events until `done` holds or `timeoutMs` passes; true when it held.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
@@ -81,8 +85,12 @@ protected:
 
     // Waits until the player has received `count` bytes in all since its logs were cleared.
     Bytes WireAfter(std::size_t count) {
-        player->WaitForWireBytes(count, std::chrono::milliseconds(3000));
+        player->WaitForWireBytes(count, std::chrono::milliseconds(kPatienceMs));
         return player->WireBytes();
+    }
+    // Waits until `condition` holds on the player's side; true when it did.
+    bool PlayerReaches(const std::function<bool()>& condition) {
+        return player->WaitUntil(condition, std::chrono::milliseconds(kPatienceMs));
     }
 
     QString WorkPath(const QString& name) const { return workDir_.filePath(name); }

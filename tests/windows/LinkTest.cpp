@@ -55,8 +55,7 @@ TEST_F(LinkTest, RateChangesAndResetsOnTheWire) {
     StartAndSettle();
     ChooseRate(0);  // 57600: the pair goes out at 115200, then the port reopens at 57600
     EXPECT_EQ(WireAfter(2), (Bytes{0x02, 0x04}));
-    EXPECT_TRUE(player->WaitUntil([&] { return player->UartBaud() == 57600; },
-                                  std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(PlayerReaches([&] { return player->UartBaud() == 57600; }));
     EXPECT_EQ(Main().cCom.BaudRate(), br57600);
     EXPECT_TRUE(RateChecked("m57600"));
     EXPECT_FALSE(RateChecked("m115200"));
@@ -154,7 +153,7 @@ TEST_F(LinkTest, ResetOnAMissingPortStopsPollingUntilAPortOpensAgain) {
     Main().btnRstClick();
     EXPECT_EQ(dialogs.messages, QStringList{"COM port error, please check COM port setting!"});
     EXPECT_EQ(Main().cCom.Tag.load(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !Main().tmPoll.isActive(); }, 1000));
+    ASSERT_TRUE(PumpUntil([&] { return !Main().tmPoll.isActive(); }));
 
     // Choosing a port that opens brings reading back.
     Main().SelectPort(1);
@@ -177,7 +176,7 @@ TEST_F(LinkTest, UnpluggedPlayerLeavesTheProgramWorking) {
     ASSERT_EQ(WireAfter(12).size(), 12u);
 
     player->Unplug();
-    ASSERT_TRUE(PumpUntil([&] { return !Main().cCom.Connected(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !Main().cCom.Connected(); }));
     Pump(100);
     EXPECT_TRUE(Main().tmPoll.isActive());
     // The device node is gone (another test's pty may take its number at once, so what the

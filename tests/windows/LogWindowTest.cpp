@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -283,8 +283,7 @@ TEST_F(LogWindowTest, StopAndResumeThePlayersOutput) {
     StartLog();
     Button("btnStopLog")->click();
     EXPECT_EQ(WireAfter(8), (Bytes{0x50, 0xFF, 0x50, 0xF0, 0x50, 0xF0, 0x50, 0xF0}));
-    EXPECT_TRUE(player->WaitUntil([&] { return player->OutputStopped(); },
-                                  std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(PlayerReaches([&] { return player->OutputStopped(); }));
 
     // The time stamp button releases it without sending: the player stays stopped.
     player->ClearLogs();
@@ -299,8 +298,7 @@ TEST_F(LogWindowTest, StopAndResumeThePlayersOutput) {
     player->ClearLogs();
     Button("btnStopLog")->click();
     EXPECT_EQ(WireAfter(8), (Bytes{0x50, 0xFF, 0x50, 0xF1, 0x50, 0xF1, 0x50, 0xF1}));
-    EXPECT_TRUE(player->WaitUntil([&] { return !player->OutputStopped(); },
-                                  std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(PlayerReaches([&] { return !player->OutputStopped(); }));
 
     // While a request waits nothing is sent, but the button changes all the same.
     player->ClearLogs();

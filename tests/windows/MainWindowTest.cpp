@@ -12,6 +12,8 @@
 #include "LogMemo.h"
 #include "MemDump.h"
 #include "ProgramFixture.h"
+#include "ScopedEnvironment.h"
+#include "TempDir.h"
 #include "Windows.h"
 #include "flash.h"
 #include "log.h"
@@ -72,6 +74,43 @@ TEST_F(MainWindowTest, LongCommandLineIsCutAndSelectsNoMode) {
     Start(longText);
     EXPECT_EQ(std::string(program->Access().CommandLine()), std::string(63, 'q'));
     EXPECT_FALSE(Shown("btnMemDump"));
+}
+
+struct SettingsModeCase {
+    const char* settingsFile;
+    const char* commandLine;
+    bool extended;  // the memory dump button is there
+    bool keys;      // the flash window's key controls are there
+};
+
+// The access codes come from the settings file; a code left empty there unlocks nothing, not
+// even without a command line.
+TEST_F(MainWindowTest, AccessCodesFromTheSettingsFileAndAnEmptyOneUnlocksNothing) {
+    const SettingsModeCase cases[] = {
+        {"[access]\nextended=\n", "", false, false},
+        {"[access]\nextended=\n", "quenby", false, false},
+        {"[access]\nkeys=\n", "", false, false},
+        {"[access]\nextended=\nkeys=\nowltanker=\n", "", false, false},
+        {"[access]\nextended=Zebra\n", "zebra", true, true},
+        {"[access]\nextended=Zebra\n", "quenby", false, false},
+        {"[access]\nkeys=Heron\n", "heron", false, true},
+    };
+    testing::ScopedEnvironment env;
+    env.Remove("VINDLE_CODE_EXTENDED");
+    env.Remove("VINDLE_CODE_KEYS");
+    env.Remove("VINDLE_CODE_OWLTANKER");
+    const QString path = WorkPath("vindle.conf");
+    env.Set("VINDLE_CONFIG", path.toStdString());
+    for (const auto& c : cases) {
+        testing::WriteAll(path.toStdString(), c.settingsFile);
+        settings = TSettings::Load();
+        Start(c.commandLine);
+        const std::string what = std::string(c.settingsFile) + " with \"" + c.commandLine + "\"";
+        EXPECT_EQ(Shown("btnMemDump"), c.extended) << what;
+        EXPECT_EQ(Find<QWidget>("cbCppmKey")->isVisibleTo(fFlash), c.keys) << what;
+        program.reset();
+        player.reset();
+    }
 }
 
 TEST_F(MainWindowTest, ChildWindowsExistInTheirOrder) {

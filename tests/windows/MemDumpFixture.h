@@ -76,7 +76,7 @@ protected:
         Length()->setText(length);
     }
     // Until the dump has ended and the grids show it.
-    bool WaitUntilShown(int timeoutMs = 5000) {
+    bool WaitUntilShown(int timeoutMs = kPatienceMs) {
         return PumpUntil([&] { return !Dump().FDumpRunning && StartButton()->text() == "Start"; },
                          timeoutMs);
     }
@@ -102,6 +102,14 @@ protected:
         return cells;
     }
 
+    // The register window's Read with its type item and address, as a user presses it.
+    void RegisterRead(int item, const QString& address) {
+        fReg->findChild<TRadioGroup*>("rgType")->Button(item)->click();
+        fReg->findChild<TFilterAlignEdit*>("eAddr")->setText(address);
+        fReg->findChild<QPushButton*>("btnRead")->click();
+    }
+    TFilterAlignEdit* RegisterData() { return fReg->findChild<TFilterAlignEdit*>("eData"); }
+
     // The monitor packets the player assembled, without the "P"s.
     std::vector<Bytes> Packets() {
         std::vector<Bytes> packets;
@@ -111,7 +119,7 @@ protected:
         }
         return packets;
     }
-    bool WaitForPackets(std::size_t count, int timeoutMs = 3000) {
+    bool WaitForPackets(std::size_t count, int timeoutMs = kPatienceMs) {
         return PumpUntil([&] { return Packets().size() >= count; }, timeoutMs);
     }
     // A reply frame from the player, as the silent player's stand-in sends it.

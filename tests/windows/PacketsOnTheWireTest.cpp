@@ -97,8 +97,7 @@ TEST_F(PacketsTest, EveryAccessTypeReachesTheMonitor) {
             continue;
         }
         EXPECT_EQ(WireAfter(wire.size()), wire) << int(c.type);
-        ASSERT_TRUE(
-            player->WaitUntil([&] { return !Packets().empty(); }, std::chrono::milliseconds(2000)));
+        ASSERT_TRUE(PlayerReaches([&] { return !Packets().empty(); }));
         EXPECT_EQ(Packets(), std::vector<Bytes>{c.packet}) << int(c.type);
     }
     EXPECT_EQ(player->MalformedCount(), 0u);

@@ -17,7 +17,7 @@ protected:
         Main().SelectPort(2);
         Main().btnRstClick();
         ASSERT_EQ(Main().cCom.Tag.load(), 0);
-        ASSERT_TRUE(PumpUntil([&] { return !Main().tmPoll.isActive(); }, 1000));
+        ASSERT_TRUE(PumpUntil([&] { return !Main().tmPoll.isActive(); }));
         // The adapter comes back as COM 2.
         ASSERT_TRUE(QFile::link(QString::fromStdString(player->SlavePath()),
                                 QString::fromStdString(settings.portPaths[1])));
@@ -45,8 +45,7 @@ TEST_F(PollTimerTest, FlashRunPreparationKeepsPollingOff) {
 
     // What the player sends stays in the port for the worker.
     player->PrintText("for the worker");
-    ASSERT_TRUE(player->WaitUntil([&] { return !player->SentBytes().empty(); },
-                                  std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(PlayerReaches([&] { return !player->SentBytes().empty(); }));
     Pump(150);
     EXPECT_FALSE(Main().tmPoll.isActive());
     EXPECT_GT(Main().cCom.CountRX(), 0);

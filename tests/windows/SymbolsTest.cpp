@@ -108,7 +108,11 @@ TEST_F(SymbolsTest, ChoosingTheTypedNameFromTheListAppliesItAgain) {
     player->ClearLogs();
     Pick("_main");  // the text changes with the choice: one read
     EXPECT_EQ(Addr()->text(), "00012A40");
-    EXPECT_EQ(WireAfter(20), OnTheWire({0x05, 0x00, 0x01, 0x2A, 0x40}));
+    // A link reset marks the end: a second read from the choice would come before its bytes.
+    Pump(200);
+    Main().btnRstClick();
+    EXPECT_EQ(WireAfter(16),
+              Concat({OnTheWire({0x05, 0x00, 0x01, 0x2A, 0x40}), LinkResetBytes(0x00)}));
 }
 
 TEST_F(SymbolsTest, EnterAfterTypingANameDoesNotApplyItAgain) {
