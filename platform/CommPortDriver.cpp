@@ -320,14 +320,16 @@ int TCommPortDriver::WaitRX(unsigned count, unsigned limitMs) {
         if (left <= nanoseconds::zero()) {
             return waiting;
         }
-        if (waiting == 0) {
-            // The first byte ends this wait, and so does a hang-up.
-            WaitReadable(fd, static_cast<int>(ceil<milliseconds>(left).count()));
-        } else {
-            // The rest are on their way at the line rate: one sleep for them all rather than
-            // a wake-up for each.
-            std::this_thread::sleep_for(std::min<nanoseconds>(byteTime * (count - waiting), left));
+        if (waiting > 0) {
+            // The rest are on their way at the line rate: one sleep for all but the last of
+            // them rather than a wake-up for each. The caller takes these, and the last ones
+            // end its next wait as they come, so the end of a block is not slept past.
+            const unsigned missing = count - static_cast<unsigned>(waiting);
+            std::this_thread::sleep_for(std::min<nanoseconds>(byteTime * (missing - 1), left));
+            return fd_.load() == fd ? std::max(Waiting(fd), 0) : 0;
         }
+        // The first byte ends this wait, and so does a hang-up.
+        WaitReadable(fd, static_cast<int>(ceil<milliseconds>(left).count()));
         if (fd_.load() != fd) {
             return 0;
         }

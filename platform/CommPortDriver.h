@@ -14,14 +14,16 @@
 //   0 when nothing is waiting or the port is closed.
 // - CountRX() is the number of bytes waiting. When none are, it first waits up to about a
 //   millisecond for one, so that a caller polling it in a loop does not spin a CPU.
-// - WaitRX(count, limitMs) waits until at least `count` bytes are waiting, and returns the
-//   number waiting then: at least `count`; fewer when limitMs ms passed first (0 when none
-//   came); 0 on a closed port, or once the device has gone (noticed at once while nothing is
-//   waiting, else at the end of the current sleep, well within limitMs). It does not wake for
-//   every byte: while nothing is waiting it sleeps until the first byte comes, and then for the
-//   time the missing bytes take on the wire at BaudRate() (10 bits a byte), looking again
-//   after each such sleep. It takes nothing: the bytes stay for ReadData and ReadByte.
-//   count 0 returns the number waiting at once.
+// - WaitRX(count, limitMs) waits for received bytes without waking for each one and returns
+//   the number waiting; it takes nothing (the bytes stay for ReadData and ReadByte). It
+//   returns at once when `count` are waiting (count 0: at once, whatever is waiting). While
+//   none are waiting it waits for the first to come, which ends the wait at once. When some
+//   are waiting but fewer than `count`, it sleeps once, for the time all but the last of the
+//   missing ones take on the wire at BaudRate() (10 bits a byte), and returns what is waiting
+//   then, which may still be fewer than `count`: a caller takes those and asks again, so that
+//   the last bytes end its next wait as they come. It returns after about limitMs ms at the
+//   latest, with what is waiting (0 when nothing came); 0 on a closed port, and 0 once the
+//   device has gone (noticed at once while nothing is waiting, else when the sleep ends).
 // - A device that goes away (unplugged adapter, hung-up line) closes the port: later calls
 //   behave as on a closed port. Nothing blocks longer than the time-outs above.
 

@@ -4,8 +4,9 @@ namespace vindle {
 
 namespace {
 
-// The longest a wait for the player goes without looking at the cancel.
-constexpr unsigned kWaitSliceMs = 20;
+// The longest a wait for the player goes without looking at the cancel: longer than a block
+// takes on the wire at 57600 baud (44 ms), so that a block is awaited in one piece.
+constexpr unsigned kWaitSliceMs = 50;
 
 }  // namespace
 

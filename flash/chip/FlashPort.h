@@ -15,11 +15,11 @@ public:
     // Received bytes waiting. When none are, the real port first waits about a millisecond,
     // so a loop polling this does not spin a processor.
     virtual int CountRX() = 0;
-    // Received bytes waiting, once `count` are or after a short wait (a few tens of
-    // milliseconds at most, so that the caller sees a cancel in good time). The real port sleeps
-    // while the missing bytes are on the wire rather than waking for each, so a caller that
-    // knows how many bytes it awaits asks for them all. A port without such a wait (the
-    // simulated ones of the tests) answers as CountRX.
+    // Received bytes waiting: once `count` are, or fewer after a short wait (50 ms at most, so
+    // that the caller sees a cancel in good time). The real port sleeps while the missing bytes
+    // are on the wire rather than waking for each, so a caller that knows how many bytes it
+    // awaits asks for them all, takes what came and asks for the rest. A port without such a
+    // wait (the simulated ones of the tests) answers as CountRX.
     virtual int WaitRX(unsigned count) {
         static_cast<void>(count);
         return CountRX();

@@ -137,9 +137,10 @@ TEST_F(PtyPort, WaitRxReturnsOnceTheBytesAreThereAndTakesNone) {
     EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 5), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
 }
 
-// The far end sends a byte at a time, far slower than the line rate: the wait still ends only
-// once all of them are there.
-TEST_F(PtyPort, WaitRxWaitsForEveryByteThatTrickles) {
+// The far end sends a byte at a time, far slower than the line rate. A caller that takes what
+// each wait returns and asks for the rest gets every byte, in order, and no wait comes back
+// empty while the bytes keep coming.
+TEST_F(PtyPort, WaitRxAndTakingWhatCameGetsEveryByteThatTrickles) {
     TCommPortDriver port(Paths());
     ASSERT_TRUE(port.Connect());
     std::thread sender([this] {
@@ -148,52 +149,60 @@ TEST_F(PtyPort, WaitRxWaitsForEveryByteThatTrickles) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     });
-    const int waiting = port.WaitRX(20, 30000);
+    std::vector<std::uint8_t> got;
+    int emptyWaits = 0;
+    while (got.size() < 20 && emptyWaits < 100) {
+        const int waiting = port.WaitRX(static_cast<unsigned>(20 - got.size()), 30000);
+        emptyWaits += waiting == 0;
+        std::uint8_t buf[32] = {};
+        const unsigned n = port.ReadData(buf, sizeof buf);
+        got.insert(got.end(), buf, buf + n);
+    }
     sender.join();
-    ASSERT_EQ(waiting, 20);
-    std::uint8_t buf[32] = {};
-    ASSERT_EQ(port.ReadData(buf, sizeof buf), 20u);
-    EXPECT_EQ(buf[0], 1);
-    EXPECT_EQ(buf[19], 20);
+    EXPECT_EQ(emptyWaits, 0);
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t b = 1; b <= 20; ++b) expected.push_back(b);
+    EXPECT_EQ(got, expected);
 }
 
-TEST_F(PtyPort, WaitRxGivesUpAtItsLimitWithWhatCame) {
+// With some bytes there and more to come, the wait sleeps for all but the last of the missing
+// ones (7 missing: 6 byte times of 10 bits at 115200 baud, 0.52 ms) and returns what is there.
+TEST_F(PtyPort, WaitRxSleepsThroughTheMissingBytesThenReturnsWhatCame) {
     TCommPortDriver port(Paths());
     ASSERT_TRUE(port.Connect());
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.WaitRX(1, 60), 0);
-    EXPECT_GE(SecondsSince(start), 0.06);
     WriteMaster({7, 8, 9});
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.WaitRX(10, 60), 3);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(10, 60000), 3);
+    const double elapsed = SecondsSince(start);
+    EXPECT_GE(elapsed, 0.00052);
+    EXPECT_LT(elapsed, 10.0) << "returned at the limit instead";
+    EXPECT_TRUE(port.Connected());
+}
+
+TEST_F(PtyPort, WaitRxGivesUpAtItsLimitWhenNothingComes) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(1, 60), 0);
     EXPECT_GE(SecondsSince(start), 0.06);
     EXPECT_TRUE(port.Connected());
 }
 
-// A hang-up ends the wait long before its limit, with some bytes there or none.
+// A hang-up ends the wait long before its limit.
 TEST_F(PtyPort, WaitRxEndsWhenTheDeviceGoes) {
-    for (const std::vector<std::uint8_t>& before :
-         {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{1, 2}}) {
-        if (master_ < 0) {
-            SetUp();  // a fresh far end for the second case
-        }
-        TCommPortDriver port(Paths());
-        ASSERT_TRUE(port.Connect());
-        if (!before.empty()) {
-            WriteMaster(before);
-        }
-        std::thread unplug([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            close(master_);
-            master_ = -1;
-        });
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(port.WaitRX(10, 60000), 0) << before.size();
-        unplug.join();
-        EXPECT_LT(SecondsSince(start), 10.0) << before.size();
-        EXPECT_FALSE(port.Connected());
-        EXPECT_FALSE(port.LastError().empty());
-    }
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    std::thread unplug([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        close(master_);
+        master_ = -1;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(10, 60000), 0);
+    unplug.join();
+    EXPECT_LT(SecondsSince(start), 10.0);
+    EXPECT_FALSE(port.Connected());
+    EXPECT_FALSE(port.LastError().empty());
 }
 
 TEST(CommPortDriver, WaitRxOnAClosedPortIsZeroAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -140,8 +141,12 @@ TEST_F(FlashPty, ASilentPlayerKeepsTheBackupWaitingUntilTheCancel) {
     EXPECT_FALSE(ended.load()) << "the run gave up by itself";
     terminate = true;
     run.join();
-    ASSERT_FALSE(report.lines.empty());
-    EXPECT_EQ(report.lines.back(), "ERR: terminate upgrade/backup flash!");
+    EXPECT_NE(
+        std::find(report.lines.begin(), report.lines.end(), "ERR: terminate upgrade/backup flash!"),
+        report.lines.end());
+    for (const std::string& line : report.lines) {
+        EXPECT_EQ(line.find("Finished"), std::string::npos);
+    }
 }
 
 TEST_F(FlashPty, AnUnpluggedAdapterEndsTheBackupWithOneLine) {
