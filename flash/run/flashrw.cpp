@@ -64,7 +64,14 @@ void FlashRW::AddLog(const std::string& line) {
 }
 
 void FlashRW::ReportProgress(std::uint16_t percent) {
+    // The bodies report after every block, and a 2 MB run has 8192 blocks but only 101
+    // percentages: a report of what the gauge and the title show already goes nowhere, so the
+    // run does not wait for the user-interface thread after each block.
+    if (shownPercent_ == percent) {
+        return;
+    }
     Synchronize([&] { host_.ShowProgress(percent); });
+    shownPercent_ = percent;
 }
 
 void FlashRW::AskRestartPlayer(std::string_view text) {
