@@ -18,9 +18,17 @@ constexpr int kDefaultMaxLines = 100;
 
 // A log line is one block of the view: the characters that the document would take as block
 // breaks become line breaks inside the block, so the user still sees them.
-QString DisplayText(const QString& line) {
-    QString text;
-    text.reserve(line.size());
+bool IsBreakOrFrameMark(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+           c == QChar(0xFDD1);
+}
+
+// Appends the line as the view shows it.
+void AppendDisplayText(QString& text, const QString& line) {
+    if (std::none_of(line.begin(), line.end(), IsBreakOrFrameMark)) {
+        text += line;  // most lines: as they are
+        return;
+    }
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         if (c == u'\r' && i + 1 < line.size() && line[i + 1] == u'\n') {
@@ -34,7 +42,6 @@ QString DisplayText(const QString& line) {
             text += c;
         }
     }
-    return text;
 }
 
 // Lines `first` to `last` - 1, or to the end.
@@ -42,12 +49,17 @@ QString Joined(const TLogLines& lines, int first, int last = -1) {
     if (last < 0) {
         last = lines.Count();
     }
+    qsizetype size = 0;
+    for (int i = first; i < last; ++i) {
+        size += lines[i].size() + 1;
+    }
     QString text;
+    text.reserve(size);
     for (int i = first; i < last; ++i) {
         if (i > first) {
             text += u'\n';
         }
-        text += DisplayText(lines[i]);
+        AppendDisplayText(text, lines[i]);
     }
     return text;
 }
@@ -196,6 +208,16 @@ void TLogMemo::Flush() {
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     const int position = bar->value();
+    // A view at the end that loses or gains lines at the top jumps to its new end. While its
+    // drawing is off the view takes the jump as one: with drawing on it scrolls, and to
+    // scroll it lays out every line between the old top line and the new one, hundreds of
+    // lines never shown. It is drawn once, afterwards.
+    const bool jump =
+        atEnd && (lines_.NeedsRebuild() || lines_.RemovedFront() > 0 || lines_.AddedFront() > 0);
+    const bool drawing = viewport()->updatesEnabled();
+    if (jump && drawing) {
+        viewport()->setUpdatesEnabled(false);
+    }
     if (lines_.NeedsRebuild()) {
         QPlainTextEdit::setPlainText(Joined(lines_, 0));
         if (!atEnd) {
@@ -234,6 +256,9 @@ void TLogMemo::Flush() {
     }
     if (atEnd) {
         bar->setValue(bar->maximum());
+    }
+    if (jump && drawing) {
+        viewport()->setUpdatesEnabled(true);  // and drawn anew
     }
     lines_.MarkDrawn();
 }
