@@ -6,13 +6,14 @@
 namespace vindle {
 
 StartOutcome DumpSession::Press(int itemIndex) {
-    if (!DumpsWith(itemIndex)) {
-        return StartOutcome::Nothing;
-    }
+    // A running dump ends whatever item is chosen by now, one that does not dump included.
     if (FDumpRunning) {
         // Before the first entry ShowDump finds nothing: caption and FDumpActive stay.
         FDumpRunning = false;
         return StartOutcome::Cancel;
+    }
+    if (!DumpsWith(itemIndex)) {
+        return StartOutcome::Nothing;
     }
     FDumpActive = true;
     FDumpRunning = true;

@@ -33,8 +33,9 @@ struct DumpRead {
 
 class DumpSession {
 public:
-    // btnStartClick's first half, with the selected item. Started sets both flags and the
-    // count back to 0.
+    // btnStartClick's first half, with the selected item. A running dump is cancelled
+    // whatever the item; otherwise an item that dumps starts one: Started sets both flags and
+    // the count back to 0.
     StartOutcome Press(int itemIndex);
 
     // btnStartClick's second half, after the grids are blanked: a non-empty address box
@@ -51,7 +52,8 @@ public:
     // moves on by the item's step whatever the reply will be.
     std::optional<DumpRead> ReadNextUnit(int itemIndex);
 
-    // A read reply's value text while FDumpActive (ShowReadValue).
+    // A read reply's value text while FDumpActive (ShowReadValue), and the one reply still
+    // owed to the dump when the register window took the replies over.
     void StoreReply(std::string_view text) { buffer_.StoreReply(text); }
 
     // ShowDump: false when nothing has been stored (nothing changes, nothing is drawn).

@@ -112,7 +112,9 @@ void PlayerLink::ResetSilently() {
 
 void PlayerLink::EnterTransparentMode() {
     receiver_.FrameMode = 0;
+    // Nothing is awaited any more, not even a reply owed to a read taken over.
     receiver_.PendingRequest = rkNone;
+    receiver_.OwedReplies = 0;
 }
 
 void PlayerLink::LeaveTransparentMode() {

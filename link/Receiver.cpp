@@ -21,6 +21,7 @@ void TReceiver::Clear() {
     Reset();
     PendingRequest = rkNone;
     SavedRequest = rkNone;
+    OwedReplies = 0;
 }
 
 void TReceiver::Feed(const std::uint8_t* bytes, std::size_t count, ReplySink& sink) {
@@ -91,6 +92,11 @@ void TReceiver::DispatchReply(ReplySink& sink) {
     // file that cannot be written) leaves the receiver between frames, not stuck in a payload.
     InPayload = false;
     PayloadLeft = 0;
+    if (OwedReplies > 0 && (PendingRequest == rkRead || PendingRequest == rkMonitor)) {
+        --OwedReplies;
+        sink.ShowOwedReadValue();  // the pending request still waits for its own
+        return;
+    }
     switch (PendingRequest) {
         case rkRead:
             PendingRequest = rkNone;

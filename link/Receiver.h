@@ -18,6 +18,8 @@ public:
     virtual ~ReplySink() = default;
     virtual void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) = 0;
     virtual void ShowReadValue() = 0;
+    // The reply to a read that a newer request took over while it was still unanswered.
+    virtual void ShowOwedReadValue() = 0;
     virtual void ShowMonitorValue() = 0;
     virtual void ShowPrintMessage() = 0;
 };
@@ -29,6 +31,9 @@ public:
     // What the next complete frame is for; one value for the whole program.
     RequestKind PendingRequest = rkNone;
     RequestKind SavedRequest = rkNone;
+    // Replies still owed to reads that the pending request took over. The player answers in
+    // the order asked, so these come before the pending request's own reply.
+    std::uint8_t OwedReplies = 0;
     // 1: frames are parsed; 0: transparent mode, bytes go to the log while nothing is awaited.
     std::uint8_t FrameMode = 0;
     // Byte 0: payload bytes received for the current frame (0 to 255); then the payload.
@@ -43,6 +48,14 @@ public:
 
     // cComReceiveData: the bytes of one read.
     void Feed(const std::uint8_t* bytes, std::size_t count, ReplySink& sink);
+
+    // A new read takes over from the read still unanswered, whose reply then comes first and
+    // goes to ShowOwedReadValue. Nothing is owed when no read is pending.
+    void TakeOverPendingRead() {
+        if (PendingRequest == rkRead && OwedReplies < 255) {
+            ++OwedReplies;
+        }
+    }
 
     // ResetReceiver: drops a partly received frame; requests and ReplyBuf stay.
     void Reset();

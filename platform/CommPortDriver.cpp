@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "PseudoTerminal.h"
+
 namespace vindle {
 
 namespace {
@@ -33,7 +35,8 @@ int ElapsedMs(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
-TCommPortDriver::TCommPortDriver(PortPaths paths) : paths_(std::move(paths)) {}
+TCommPortDriver::TCommPortDriver(PortPaths paths)
+    : paths_(std::move(paths)), pseudoTerminal_(IsPseudoTerminalDevice) {}
 
 TCommPortDriver::~TCommPortDriver() {
     Disconnect();
@@ -41,6 +44,10 @@ TCommPortDriver::~TCommPortDriver() {
 
 std::string TCommPortDriver::DevicePath() const {
     return paths_ ? paths_(port_) : std::string();
+}
+
+bool TCommPortDriver::IsPseudoTerminal() const {
+    return pseudoTerminal_ && pseudoTerminal_(DevicePath());
 }
 
 void TCommPortDriver::SetPort(int port) {

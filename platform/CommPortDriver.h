@@ -49,6 +49,14 @@ public:
     void SetBaudRate(TBaudRate rate);
     TBaudRate BaudRate() const { return rate_; }
 
+    // Whether the chosen device is a pseudo-terminal (the simulated player's link) rather than
+    // a serial port that may lead to a real player; asked of the device path, open or not.
+    bool IsPseudoTerminal() const;
+    // What IsPseudoTerminal asks about the path: IsPseudoTerminalDevice, unless a test lets
+    // the simulated player stand for a real port.
+    using DeviceCheck = std::function<bool(const std::string& path)>;
+    void SetPseudoTerminalCheck(DeviceCheck check) { pseudoTerminal_ = std::move(check); }
+
     bool Connect();
     void Disconnect();
     bool Connected() const { return fd_.load() >= 0; }
@@ -85,6 +93,7 @@ private:
     void SetError(std::string text);
 
     PortPaths paths_;
+    DeviceCheck pseudoTerminal_;
     int port_ = pnCOM1;
     TBaudRate rate_ = br115200;
     std::atomic<int> fd_{-1};

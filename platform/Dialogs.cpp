@@ -65,25 +65,20 @@ public:
                                  text);
     }
 
-    void MessageBox(const QString& text, const QString& caption) override {
-        QMessageBox::information(QApplication::activeWindow(), caption, text);
+    TModalResult MessageBox(const QString& text, const QString& caption, int buttons) override {
+        return Run(QMessageBox::Information, caption, text, buttons);
     }
 
     TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) override {
-        QMessageBox box(IconOf(type), QApplication::applicationName(), text, QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        for (const ButtonRow& row : kButtons) {
-            if ((buttons & row.button) != 0) {
-                box.addButton(row.qt);
-            }
-        }
-        const int pressed = box.exec();
-        for (const ButtonRow& row : kButtons) {
-            if (pressed == row.qt) {
-                return row.result;
-            }
-        }
-        return mrCancel;  // the box closed without a button
+        return Run(IconOf(type), QApplication::applicationName(), text, buttons);
+    }
+
+    TModalResult AskDefaultNo(const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
     }
 
     QString OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
@@ -97,6 +92,24 @@ public:
     void ShowException(const QString& message) override {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                               message);
+    }
+
+private:
+    static TModalResult Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                            int buttons) {
+        QMessageBox box(icon, caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        for (const ButtonRow& row : kButtons) {
+            if ((buttons & row.button) != 0) {
+                box.addButton(row.qt);
+            }
+        }
+        const int pressed = box.exec();
+        for (const ButtonRow& row : kButtons) {
+            if (pressed == row.qt) {
+                return row.result;
+            }
+        }
+        return mrCancel;  // the box closed without a button
     }
 };
 

@@ -29,14 +29,25 @@ public:
     virtual ~TDialogs() = default;
     // A plain message box with an OK button (ShowMessage).
     virtual void ShowMessage(const QString& text) = 0;
-    // A plain message box with an OK button and the caption given (empty: none). Dialogs that
-    // do not show captions may keep this form.
-    virtual void MessageBox(const QString& text, const QString& caption) {
+    // A plain message box with the caption given (empty: none) and the TMsgDlgButton set, OK
+    // alone unless told; the button pressed. Dialogs that do not show captions may keep this
+    // form.
+    virtual TModalResult MessageBox(const QString& text, const QString& caption,
+                                    int buttons = mbOK) {
         static_cast<void>(caption);
-        ShowMessage(text);
+        if (buttons == mbOK) {
+            ShowMessage(text);
+            return mrOk;
+        }
+        return MessageDlg(text, TMsgDlgType::mtInformation, buttons);
     }
     // A message box with an icon and the given TMsgDlgButton set; the button pressed.
     virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, int buttons) = 0;
+    // A warning with Yes and No for a step that cannot be undone: No is the default (Enter,
+    // Escape and closing the box answer No), so only a pressed Yes gives mrYes.
+    virtual TModalResult AskDefaultNo(const QString& text) {
+        return MessageDlg(text, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes ? mrYes : mrNo;
+    }
     // The chosen file, or an empty text when the dialog was cancelled.
     virtual QString OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;

@@ -62,19 +62,50 @@ std::optional<std::int32_t> StrToInt(std::string_view text) {
     return static_cast<std::int32_t>(bits);
 }
 
-std::int32_t LeadingDecimal(std::string_view text) {
+namespace {
+
+struct LeadingNumber {
+    bool negative = false;
+    std::uint32_t bits = 0;  // the digits modulo 2^32
+    bool fits = true;        // the value fits a signed 32-bit integer
+};
+
+LeadingNumber ReadLeadingDecimal(std::string_view text) {
+    LeadingNumber number;
     std::size_t i = 0;
     while (i < text.size() && IsCSpace(text[i])) ++i;
-    bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
+        number.negative = text[i] == '-';
         ++i;
     }
-    std::uint32_t value = 0;
+    const std::uint64_t limit = number.negative ? 0x80000000u : 0x7FFFFFFFu;
+    std::uint64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+        const auto digit = static_cast<std::uint32_t>(text[i] - '0');
+        number.bits = number.bits * 10u + digit;
+        if (number.fits) {
+            value = value * 10u + digit;
+            number.fits = value <= limit;
+        }
     }
-    return static_cast<std::int32_t>(negative ? 0u - value : value);
+    if (number.negative) {
+        number.bits = 0u - number.bits;
+    }
+    return number;
+}
+
+}  // namespace
+
+std::int32_t LeadingDecimal(std::string_view text) {
+    return static_cast<std::int32_t>(ReadLeadingDecimal(text).bits);
+}
+
+std::optional<std::int32_t> FittingLeadingDecimal(std::string_view text) {
+    const LeadingNumber number = ReadLeadingDecimal(text);
+    if (!number.fits) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(number.bits);
 }
 
 }  // namespace vindle

@@ -19,4 +19,8 @@ std::optional<std::int32_t> StrToInt(std::string_view text);
 // 32 bits wrap around rather than overflow.
 std::int32_t LeadingDecimal(std::string_view text);
 
+// The same reading, but empty when the digits do not fit a signed 32-bit integer, for a number
+// that must not silently become another.
+std::optional<std::int32_t> FittingLeadingDecimal(std::string_view text);
+
 }  // namespace vindle

@@ -12,12 +12,6 @@
 
 namespace vindle {
 
-TfMain* fMain = nullptr;
-TfLog* fLog = nullptr;
-TfReg* fReg = nullptr;
-TfMemDump* fMemDump = nullptr;
-TfFlash* fFlash = nullptr;
-
 TVindle::TVindle(std::string_view commandLine, const TSettings& settings)
     : settings_(settings), access_(commandLine, settings_) {
     main_ = std::make_unique<TfMain>(access_, settings_);

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 #include "Dialogs.h"
@@ -65,6 +66,13 @@ void ShapeGrid(QTableWidget& grid, int columns, int columnWidth) {
     }
 }
 
+// The grid's whole content in view with nothing to scroll, however the window is sized: the
+// widest of `widths` (the hex grid's two views) by all the rows, inside the frame.
+void FitWholeGrid(QTableWidget& grid, std::initializer_list<int> widths) {
+    const int frame = 2 * grid.frameWidth();
+    grid.setMinimumSize(std::max(widths) + frame, kGridSize * kRowHeight + frame);
+}
+
 // The busy cursor for as long as a write-back runs.
 class BusyCursor {
 public:
@@ -80,6 +88,13 @@ TfMemDump::TfMemDump(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     ShapeGrid(*ui->sgOutputHex, kGridSize, HexGridShapeOf(HexCells::Bytes).columnWidth);
     ShapeGrid(*ui->sgOutputChar, kGridSize, kCharColumnWidth);
+    const HexGridShape bytes = HexGridShapeOf(HexCells::Bytes);
+    const HexGridShape words = HexGridShapeOf(HexCells::DoubleWords);
+    FitWholeGrid(*ui->sgOutputHex,
+                 {bytes.columnCount * bytes.columnWidth, words.columnCount * words.columnWidth});
+    FitWholeGrid(*ui->sgOutputChar, {kGridSize * kCharColumnWidth});
+    // Room the window gains goes to the hex grid; the character grid's columns never change.
+    ui->sgOutputChar->setMaximumWidth(ui->sgOutputChar->minimumWidth());
     SetGridHeaders(HexGridShapeOf(HexCells::Bytes).dataColumns, kGridRows);
     ui->pbDumpProgress->setMinimum(0);
     ui->pbDumpProgress->setMaximum(kProgressMaxAtStart);
@@ -279,8 +294,8 @@ void TfMemDump::WriteBack(const std::string& name, LoadKind kind, std::uint32_t 
                           std::int32_t count) {
     LoadFile file;
     if (!file.Open(name, kind)) {
-        Dialogs().MessageDlg(QString::fromLatin1(kCantOpenFile), TMsgDlgType::mtWarning,
-                             mbOK | mbCancel);
+        // No title of the program's own; whichever button is pressed, nothing is written.
+        Dialogs().MessageBox(QString::fromLatin1(kCantOpenFile), QString(), mbOK | mbCancel);
         return;
     }
     const auto type = static_cast<std::uint8_t>(ui->rgDumpType->ItemIndex());

@@ -2,15 +2,16 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QWindow>
 
 #include "AccessMode.h"
 #include "AccessTypes.h"
 #include "Dialogs.h"
 #include "Guarded.h"
+#include "SpecialNames.h"
 #include "Windows.h"
 #include "log.h"
 #include "main.h"
@@ -27,6 +28,16 @@ const QString kBackupQuestion = QStringLiteral("Backup in Progress, Terminate?")
 const QString kUpgradeQuestion = QStringLiteral("Upgrade in Progress, Terminate?");
 const QString kNameTooLong =
     QStringLiteral("The file name is longer than 255 characters; please choose a shorter one!");
+const QString kCppmKeyTooLarge = QStringLiteral(
+    "The CPPM key record number does not fit: please enter a record number from 1 to "
+    "2147483647, or 0 for automatic numbering!");
+// Asked before "64 SW mode" erases a chip behind a port that is not the simulated player.
+const QString kRealPortQuestion = QStringLiteral(
+    "\"64 SW mode\" will erase the whole flash of the player on %1, its firmware included, and "
+    "install in its place a loader that runs only on the simulated player's hardware model.\n\n"
+    "%1 is a serial port, not the simulated player: a real player would be left without "
+    "firmware and would not start again.\n\n"
+    "Erase the player's flash and install the loader?");
 
 // A file name as the run opens it: the bytes the file system sees.
 std::string FileNameBytes(const QString& name) {
@@ -190,8 +201,16 @@ void TfFlash::cbBinNameChange(int index) {
 
 // ---- the CPPM key record number ------------------------------------------------------------
 
-std::int32_t TfFlash::TypedCppmKey() const {
+std::optional<std::int32_t> TfFlash::TypedCppmKey() const {
     return CppmKeyFromText(ui->edCppmKey->text().toStdString());
+}
+
+bool TfFlash::CppmKeyFits() {
+    if (TypedCppmKey()) {
+        return true;
+    }
+    Dialogs().MessageDlg(kCppmKeyTooLarge, TMsgDlgType::mtError, mbOK);
+    return false;
 }
 
 void TfFlash::ShowCppmKeyInRed(std::int32_t number) {
@@ -202,11 +221,11 @@ void TfFlash::ShowCppmKeyInRed(std::int32_t number) {
 }
 
 void TfFlash::udCppmKeyClick(TUDBtnType button) {
-    if (!ui->cbCppmKey->isChecked()) {
+    if (!ui->cbCppmKey->isChecked() || !CppmKeyFits()) {
         return;
     }
     ShowCppmKeyInRed(StepCppmKey(
-        TypedCppmKey(), button == TUDBtnType::btNext ? StepDirection::Up : StepDirection::Down));
+        *TypedCppmKey(), button == TUDBtnType::btNext ? StepDirection::Up : StepDirection::Down));
 }
 
 // ---- a run ---------------------------------------------------------------------------------
@@ -216,8 +235,8 @@ void TfFlash::FillParams(std::uint8_t mode) {
     Params.Verify = ui->cbVerify->isChecked();
     Params.Mode = mode;
     Params.DirectControl = ui->cbDirect->isChecked();
-    Params.CppmKey =
-        cppm_.Take(ui->cbCppmKey->isChecked(), mode == kFlashModeUpgrade, TypedCppmKey());
+    Params.CppmKey = cppm_.Take(ui->cbCppmKey->isChecked(), mode == kFlashModeUpgrade,
+                                TypedCppmKey().value_or(0));
     Params.FlashFileName = FileNameBytes(mode == kFlashModeBackup ? ui->eBakName->text()
                                                                   : ui->cbBinName->currentText());
 }
@@ -284,6 +303,10 @@ void TfFlash::btnUpgradeClick() {
         Dialogs().ShowMessage(kNoImageName);
     } else if (!NameFits(ui->cbBinName->currentText())) {
         return;
+    } else if (ui->cbCppmKey->isChecked() && !cppm_.AutoNumber() && !CppmKeyFits()) {
+        return;
+    } else if (!TwoStageMayStart()) {
+        return;
     } else {
         ui->btnUpgrade->setText(QStringLiteral("Cancel"));
         ui->btnBackup->setEnabled(false);
@@ -294,7 +317,7 @@ void TfFlash::btnUpgradeClick() {
         fMain->ResetReceiver();
         // Whatever the player answers is flushed by the worker before its first command.
         fReg->SendRegisterCommand(RegisterAccess::Read, atPreUpgrade, 0, 0);
-        cppm_.UpgradeStarts(ui->cbCppmKey->isChecked(), TypedCppmKey());
+        cppm_.UpgradeStarts(ui->cbCppmKey->isChecked(), TypedCppmKey().value_or(0));
         FillParams(kFlashModeUpgrade);
         StartWorker();
         UpgradeRunning = true;
@@ -306,6 +329,19 @@ void TfFlash::btnUpgradeClick() {
     RecentImages recent = RecentSlots();
     UseRecentImage(recent, FileNameBytes(ui->cbBinName->currentText()));
     ShowRecentSlots(recent);
+}
+
+bool TfFlash::TwoStageMayStart() {
+    // Only a run that erases the chip and installs the loader is asked about; identifying,
+    // erasing by name and writing a key page do what they do without "64 SW mode" too.
+    const std::string name = FileNameBytes(ui->cbBinName->currentText());
+    if (!ui->CheckBox1->isChecked() || ui->cbCppmKey->isChecked() ||
+        IsSpecialName(name, kIdentifyName) || IsSpecialName(name, kEraseName) ||
+        fMain->cCom.IsPseudoTerminal()) {
+        return true;
+    }
+    const QString port = FromFileNameBytes(fMain->cCom.DevicePath());
+    return Dialogs().AskDefaultNo(kRealPortQuestion.arg(port)) == mrYes;
 }
 
 bool TfFlash::AskTerminate(const QString& question) {
@@ -340,10 +376,18 @@ void TfFlash::SyncAddLog(const std::string& line) {
 
 void TfFlash::ShowProgress(std::uint16_t percent) {
     ui->cgProgress->SetProgress(percent);
-    const QString title = QStringLiteral("  %1 %").arg(percent);
-    if (QGuiApplication::applicationDisplayName() != title) {
-        QGuiApplication::setApplicationDisplayName(title);
+    // The percentage goes where the task bar shows it: the main window's title as the window
+    // system has it. The window's own title, which a maximized child's frame adds its name to,
+    // stays as it is and is shown again at the run's end.
+    QWindow* window = fMain->windowHandle();
+    if (window == nullptr) {
+        return;
     }
+    const QString title = QStringLiteral("  %1 %").arg(percent);
+    if (window->title() != title) {
+        window->setTitle(title);
+    }
+    percentInTitle_ = true;
 }
 
 void TfFlash::AskRestartPlayer(std::string_view text) {
@@ -364,6 +408,12 @@ void TfFlash::FlashThreadDone(FlashRW*) {
     UpgradeRunning = false;
     ui->btnUpgrade->setText(QStringLiteral("Upgrade"));
     ui->btnUpgrade->setEnabled(true);
+    if (percentInTitle_) {
+        percentInTitle_ = false;
+        if (QWindow* window = fMain->windowHandle()) {
+            window->setTitle(fMain->windowTitle());
+        }
+    }
     // The worker has given the port back: the link reset and the poll timer are the user
     // interface's again.
     fMain->EndFlashRun();

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "CppmNumbering.h"
 #include "FlashRun.h"
@@ -87,7 +88,12 @@ private:
     bool AskTerminate(const QString& question);
     RecentImages RecentSlots() const;
     void ShowRecentSlots(const RecentImages& recent);
-    std::int32_t TypedCppmKey() const;
+    std::optional<std::int32_t> TypedCppmKey() const;
+    // The typed record number fits; else the message says so.
+    bool CppmKeyFits();
+    // True unless "64 SW mode" is to erase the chip and install the loader behind a port that
+    // is not the simulated player and the user, asked, did not say Yes.
+    bool TwoStageMayStart();
     void ShowCppmKeyInRed(std::int32_t number);
     void SetBorderIcons(bool extended);
 
@@ -97,6 +103,8 @@ private:
     CppmNumbering cppm_;
     FlashSession session_;
     bool closeWhenDone_ = false;
+    // The run's percentage stands in the main window's title.
+    bool percentInTitle_ = false;
 };
 
 }  // namespace vindle

@@ -376,13 +376,24 @@ void TfMain::cComReceiveData(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void TfMain::ShowReadValue() {
-    const bool dump = fMemDump != nullptr && fMemDump->FDumpActive;
-    const bool firstMost = !dump && fReg != nullptr && fReg->LittleEndian();
-    const std::string text = ReplyValueText(Rx.Payload(), Rx.PayloadSize(), firstMost);
-    if (dump) {
-        fMemDump->StoreReply(text);
+    if (fMemDump != nullptr && fMemDump->FDumpActive) {
+        StoreDumpReply();
     } else if (fReg != nullptr) {
-        fReg->ShowReadValue(QString::fromLatin1(text));
+        fReg->ShowReadValue(QString::fromLatin1(
+            ReplyValueText(Rx.Payload(), Rx.PayloadSize(), fReg->LittleEndian())));
+    }
+}
+
+// Only the memory dump's reads are taken over with their reply still owed: it is the dump's.
+void TfMain::ShowOwedReadValue() {
+    StoreDumpReply();
+}
+
+// The dump takes the last received byte as the most significant, whatever the register
+// window's "Little endian" says.
+void TfMain::StoreDumpReply() {
+    if (fMemDump != nullptr) {
+        fMemDump->StoreReply(ReplyValueText(Rx.Payload(), Rx.PayloadSize(), false));
     }
 }
 

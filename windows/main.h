@@ -83,6 +83,7 @@ public:
 
     // The reply handlers and the log's line formats.
     void ShowReadValue() override;
+    void ShowOwedReadValue() override;
     void ShowMonitorValue() override;
     void ShowPrintMessage() override;
     void LogTraffic(Traffic direction, const std::uint8_t* bytes, std::size_t count) override;
@@ -105,6 +106,7 @@ private:
     void ReportLptPort() override;
     void Connected() override;
 
+    void StoreDumpReply();
     void PlaceInMiddleOfScreen();
     void ConnectControls();
     void ApplyAccessMode();

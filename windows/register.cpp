@@ -289,8 +289,10 @@ void TfReg::btnReadClick() {
         return;
     }
     SetDataColour(WindowTextColour());
-    if (fMemDump != nullptr) {
-        fMemDump->TakeOver();  // the reply is this window's
+    if (fMemDump != nullptr && fMemDump->FDumpActive) {
+        // A read of the dump may still be unanswered: its reply comes before this one's.
+        fMain->Rx.TakeOverPendingRead();
+        fMemDump->TakeOver();  // the replies from now on are this window's
     }
     // No type selected is -1, which as a byte is 255: no packet, but the read is awaited.
     SendRegisterCommand(RegisterAccess::Read, static_cast<std::uint8_t>(index), request->address,

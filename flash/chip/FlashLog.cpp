@@ -37,6 +37,18 @@ void FlashLog::Fail(int code) {
     AddLog(kErrorPrefix, FlashErrorText(code, link_.Cancelled()));
 }
 
+void FlashLog::Fail(int code, std::string_view reason) {
+    if (link_.Cancelled() || link_.PortGone() || reason.empty()) {
+        Fail(code);
+        return;
+    }
+    std::string text(FlashErrorText(code, false));
+    text += " (";
+    text += reason;
+    text += ")";
+    AddLog(kErrorPrefix, text);
+}
+
 void FlashLog::FailWith(std::string_view text) {
     if (link_.Cancelled()) {
         AddLog(kErrorPrefix, FlashErrorText(feTerminate, true));

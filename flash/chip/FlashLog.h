@@ -23,6 +23,10 @@ public:
     // "ERR: " and the code's text; the cancel text once the run is cancelled, and the lost
     // port named when the port has gone.
     void Fail(int code);
+    // The same line with the system's reason after the code's text: "ERR: fail to write output
+    // file! (No space left on device)". The reason is left out where the cancel or the lost
+    // port is what the line says.
+    void Fail(int code, std::string_view reason);
     // A failure of this program's own, with its own text behind "ERR: " (the cancel text once
     // the run is cancelled).
     void FailWith(std::string_view text);

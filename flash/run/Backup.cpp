@@ -2,14 +2,15 @@
 // range given after the name, with the 16-bit sum of every byte read at the end.
 
 #include <cstdio>
+#include <string>
 
+#include "Backup.h"
 #include "BackupFile.h"
 #include "BackupRange.h"
 #include "ChipIdentify.h"
 #include "FlashChipTable.h"
 #include "FlashErrors.h"
 #include "FlashLog.h"
-#include "Backup.h"
 #include "LinkPrimitives.h"
 
 namespace vindle {
@@ -51,9 +52,27 @@ void RunBackup(const FlashParams& params, FlashPort& port, FlashReport& report,
     const std::uint32_t end = range.end.value_or(info.Size);
     BackupFile file;
     if (!file.Open(range.name)) {
-        log.Fail(feOpenOutput);
+        log.Fail(feOpenOutput, file.Error());
         return;
     }
+    // A cancel or a lost port keeps the blocks read so far, and the last line says where; a
+    // file that holds none goes.
+    const auto stopped = [&] {
+        log.Fail(feTerminate);
+        if (file.BytesWritten() == 0) {
+            file.Discard();
+            return;
+        }
+        file.Keep();
+        log.AddLog("LOG: ", "the blocks read so far (" + std::to_string(file.BytesWritten()) +
+                                " bytes) are kept in " + file.TemporaryName());
+    };
+    // A file that could not be written whole is of no use and would only fill the disk.
+    const auto writeFailed = [&] {
+        const std::string reason = file.Error();
+        file.Discard();
+        log.Fail(feWriteOutput, reason);
+    };
     link.FBlockSize = kFlashBlockSize;
     for (;;) {
         std::uint32_t done = 0;
@@ -63,11 +82,11 @@ void RunBackup(const FlashParams& params, FlashPort& port, FlashReport& report,
         }
         while (done < b) {
             if (link.Stopped() || !link.ReadBlock(a)) {
-                log.Fail(feTerminate);
+                stopped();
                 return;
             }
             if (!file.Write(link.FReadBuf)) {
-                log.Fail(feWriteOutput);
+                writeFailed();
                 return;
             }
             done += kFlashBlockSize;
@@ -81,7 +100,7 @@ void RunBackup(const FlashParams& params, FlashPort& port, FlashReport& report,
     }
     // The file takes its name only now, so the sum line stands for a backup on the disk.
     if (!file.Commit()) {
-        log.Fail(feWriteOutput);
+        writeFailed();
         return;
     }
     log.AddLog("LOG: ", FinishedText(total));

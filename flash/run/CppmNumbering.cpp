@@ -33,8 +33,8 @@ std::int32_t StepCppmKey(std::int32_t number, StepDirection direction) {
     return number - 1;
 }
 
-std::int32_t CppmKeyFromText(std::string_view text) {
-    return LeadingDecimal(text);
+std::optional<std::int32_t> CppmKeyFromText(std::string_view text) {
+    return FittingLeadingDecimal(text);
 }
 
 }  // namespace vindle

@@ -3,6 +3,7 @@
 // with 0 typed, automatic numbering from 1 that never ends while the program runs.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vindle {
@@ -33,7 +34,8 @@ private:
 std::int32_t StepCppmKey(std::int32_t number, StepDirection direction);
 
 // The number in the box: leading blanks and a sign, the digits up to the first other
-// character; 0 without digits.
-std::int32_t CppmKeyFromText(std::string_view text);
+// character; 0 without digits. Empty when the digits do not fit a record number (a signed
+// 32-bit integer): such a number is refused rather than taken as another record.
+std::optional<std::int32_t> CppmKeyFromText(std::string_view text);
 
 }  // namespace vindle

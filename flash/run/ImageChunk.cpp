@@ -1,23 +1,18 @@
 #include "ImageChunk.h"
 
-#include <new>
-
 namespace vindle {
 
 std::span<const std::uint8_t> ImageChunk::Block(std::uint32_t offset) const {
-    const std::vector<std::uint8_t>& bank = FBanks[offset / kBankSize];
-    return std::span<const std::uint8_t>(bank).subspan(offset % kBankSize, 256);
+    return FBanks[offset / kBankSize].subspan(offset % kBankSize, 256);
 }
 
 void ImageChunk::Release() {
-    for (auto& bank : FBanks) {
-        std::vector<std::uint8_t>().swap(bank);
-    }
+    FBanks = {};
 }
 
-int LoadChunk(const ImageFile& file, ImageChunk& chunk, const std::atomic<bool>& terminate) {
+int LoadChunk(const HeldImage& image, ImageChunk& chunk, const std::atomic<bool>& terminate) {
     if (chunk.FFileSize == 0) {
-        chunk.FFileSize = file.Size();
+        chunk.FFileSize = image.Size();
         if (chunk.FFileSize == 0) {
             return crUnreadable;
         }
@@ -26,17 +21,11 @@ int LoadChunk(const ImageFile& file, ImageChunk& chunk, const std::atomic<bool>&
     std::uint64_t position = chunk.FFilePos;
     for (auto& bank : chunk.FBanks) {
         if (terminate.load()) {
+            chunk.Release();
             return crCancelled;
         }
-        try {
-            bank.assign(kBankSize, 0xFF);
-        } catch (const std::bad_alloc&) {
-            chunk.Release();
-            return crNoMemory;
-        }
-        const long got = file.Read(position, bank.data(), kBankSize);
-        if (got < 0 || (static_cast<std::uint64_t>(got) < kBankSize &&
-                        position + static_cast<std::uint64_t>(got) < chunk.FFileSize)) {
+        bank = image.Bytes(position, kBankSize);
+        if (bank.size() != kBankSize) {
             chunk.Release();
             return crUnreadable;
         }

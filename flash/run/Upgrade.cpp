@@ -1,8 +1,9 @@
 // The upgrade: the chip identified, then the run the name asks for: "identify" shows the chip,
 // "erase" erases it, any other name is an image programmed from address 0 in 256-byte blocks,
 // blank blocks skipped, each block tried up to six times. The chip's last page is carried
-// across the erase. The image is opened and read through before anything is erased. With a key
-// record number the run writes the key page into the blank last page instead, nothing erased.
+// across the erase. The image is read whole and checked before anything is erased, and what is
+// programmed is what was read then. With a key record number the run writes the key page into
+// the blank last page instead, nothing erased.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,16 +15,16 @@
 #include "FlashChipTable.h"
 #include "FlashErrors.h"
 #include "FlashLog.h"
-#include "Upgrade.h"
 #include "FlashTimeText.h"
+#include "HeldImage.h"
 #include "ImageCheck.h"
 #include "ImageChunk.h"
-#include "ImageFile.h"
 #include "KeyPageRun.h"
 #include "LastPage.h"
 #include "LinkPrimitives.h"
 #include "SecretWipe.h"
 #include "SpecialNames.h"
+#include "Upgrade.h"
 
 namespace vindle {
 
@@ -66,7 +67,7 @@ private:
     FlashLink link_;
     FlashLog log_;
     int chip_ = 0;
-    ImageFile image_;
+    HeldImage image_;  // the image as checked, freed with the run
 };
 
 void Upgrade::Run() {
@@ -133,7 +134,7 @@ bool Upgrade::OpenAndCheckImage() {
     if (chip_ != kUnknownChip) {
         chipSize = FlashChipTable[static_cast<std::size_t>(chip_)].Size;
     }
-    return vindle::OpenAndCheckImage(image_, params_.FlashFileName, chipSize, terminate_, log_);
+    return vindle::OpenAndCheckImage(params_.FlashFileName, chipSize, terminate_, log_, image_);
 }
 
 void Upgrade::WriteKeyPage(std::uint32_t P) {
@@ -203,10 +204,6 @@ bool Upgrade::ProgramImage() {
             log_.Fail(feReadInput);
             return false;
         }
-        if (r == crNoMemory) {
-            log_.Fail(feAllocate);
-            return false;
-        }
         if (r == crCancelled) {
             log_.Fail(feTerminate);
             return false;
@@ -231,7 +228,7 @@ bool Upgrade::ProgramImage() {
     }
     log_.ReportProgress(100);
     log_.AddLog("LOG: ", "end : " + FlashTimeTextNow());
-    image_.Close();
+    image_.Release();
     log_.AddLog("", FinishedText(total));
     return true;
 }

@@ -1,7 +1,6 @@
 #include "LoaderBanks.h"
 
 #include <algorithm>
-#include <new>
 
 namespace vindle {
 
@@ -9,26 +8,12 @@ bool LoaderImageFits(std::span<const std::uint8_t> loader) {
     return !loader.empty() && loader.size() <= kLoaderSizeMax;
 }
 
-bool LoadLoaderImage(std::span<const std::uint8_t> loader, ImageChunk& chunk) {
-    chunk.Release();
-    if (!LoaderImageFits(loader)) {
+bool LoadLoaderImage(std::span<const std::uint8_t> loader, HeldImage& region) {
+    region.Release();
+    if (!LoaderImageFits(loader) || !region.Reserve(loader.size())) {
         return false;
     }
-    try {
-        for (auto& bank : chunk.FBanks) {
-            bank.assign(kBankSize, 0xFF);
-        }
-    } catch (const std::bad_alloc&) {
-        chunk.Release();
-        return false;
-    }
-    const std::size_t first = std::min<std::size_t>(loader.size(), kBankSize);
-    std::copy_n(loader.begin(), first, chunk.FBanks[0].begin());
-    std::copy(loader.begin() + static_cast<std::ptrdiff_t>(first), loader.end(),
-              chunk.FBanks[1].begin());
-    chunk.FFileSize = loader.size();
-    chunk.FFilePos = 0;
-    chunk.FChunkSize = kChunkSize;
+    std::copy(loader.begin(), loader.end(), region.Image().begin());
     return true;
 }
 

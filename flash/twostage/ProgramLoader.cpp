@@ -7,7 +7,7 @@
 #include "FlashErrors.h"
 #include "FlashLog.h"
 #include "FlashTimeText.h"
-#include "ImageChunk.h"
+#include "HeldImage.h"
 #include "KeyPageRun.h"
 #include "LastPage.h"
 #include "LoaderBanks.h"
@@ -36,18 +36,18 @@ bool WriteKeyPage(const KeyPage& keyPage, FlashLink& link, FlashLog& log, FlashS
     return false;
 }
 
-bool ProgramRegion(const ImageChunk& chunk, FlashLink& link, FlashLog& log,
+bool ProgramRegion(const HeldImage& region, FlashLink& link, FlashLog& log,
                    const SwCommandSet& set) {
     std::uint16_t FTotalSum = 0;
     log.AddLog("LOG: ", "Updating....");
     link.FBlockSize = kFlashBlockSize;
     log.AddLog("LOG: ", "begin : " + FlashTimeTextNow());
-    for (std::uint32_t offset = 0; offset < chunk.FChunkSize;) {
+    for (std::uint32_t offset = 0; offset < kChunkSize;) {
         if (link.Stopped()) {
             log.Fail(feTerminate);
             return false;
         }
-        const std::span<const std::uint8_t> block = chunk.Block(offset);
+        const std::span<const std::uint8_t> block = region.Bytes(offset, kFlashBlockSize);
         bool done = false;
         for (int t = 0; t < kTries && !done; ++t) {
             if (FlashLink::BlockIsBlank(block)) {
@@ -127,7 +127,7 @@ bool ProgramLoader(const LoaderInstall& install, FlashLink& link, FlashLog& log,
 
     // The region is laid out before anything is erased: no memory must leave the flash as it
     // was.
-    ImageChunk region;
+    HeldImage region;
     if (!LoadLoaderImage(install.loader, region)) {
         log.Fail(feAllocate);
         return false;

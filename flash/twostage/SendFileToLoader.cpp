@@ -1,12 +1,13 @@
 #include "SendFileToLoader.h"
 
 #include <algorithm>
-#include <array>
+#include <span>
 #include <vector>
 
 #include "CommandPackets.h"
 #include "FlashErrors.h"
 #include "ImageCheck.h"
+#include "ImageFile.h"
 #include "LoaderReply.h"
 
 namespace vindle {
@@ -49,15 +50,11 @@ bool AwaitLoaderReply(FlashLink& link, FlashLog& log, std::chrono::milliseconds 
     return false;
 }
 
-void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint8_t FSwCmdSet,
-                      std::chrono::milliseconds replyGap) {
-    const std::uint64_t FFileSize = file.Size();
+void SendFileToLoader(FlashLink& link, FlashLog& log, const HeldImage& image,
+                      std::uint8_t FSwCmdSet, std::chrono::milliseconds replyGap) {
+    // A held image is 16 MB at most: the head's size says what follows.
+    const std::uint64_t FFileSize = image.Size();
     std::uint64_t FFilePos = 0;
-    if (FFileSize > kImageSizeMax) {
-        // The head's size would not say what follows.
-        log.FailWith("image larger than the 16 MB the link can address!");
-        return;
-    }
     const auto size32 = static_cast<std::uint32_t>(FFileSize);
     const std::uint8_t head[] = {kLoaderHeadMark,
                                  FSwCmdSet,
@@ -80,17 +77,8 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint
         log.AddLog(reply.Token(), phase.good);
     }
 
-    std::array<std::uint8_t, kLoaderFrameSize> frame;
     while (FFilePos < FFileSize) {
-        frame.fill(0xFF);
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(kLoaderFrameSize, FFileSize - FFilePos));
-        // A file that changed under the run must not reach the flash as 0xFF bytes.
-        if (file.Read(FFilePos, frame.data(), want) != static_cast<long>(want)) {
-            log.Fail(feReadInput);
-            file.Close();
-            return;
-        }
+        const std::span<const std::uint8_t> frame = image.Bytes(FFilePos, kLoaderFrameSize);
         SendMonitorCommand(link, frame.data(), frame.size());
         if (!AwaitLoaderReply(link, log, replyGap, reply)) {
             return;
@@ -104,7 +92,6 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint
             static_cast<std::uint16_t>(std::min<std::uint64_t>(FFilePos * 100 / FFileSize, 100)));
     }
     log.AddLog(reply.Token(), "Finish");
-    file.Close();
 }
 
 void SendFileToLoader(FlashLink& link, FlashLog& log, const std::string& name,
@@ -114,7 +101,26 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, const std::string& name,
         log.Fail(feOpenInput);
         return;
     }
-    SendFileToLoader(link, log, file, FSwCmdSet, replyGap);
+    HeldImage image;
+    switch (ReadImage(file, link.CancelFlag(), image)) {
+        case ImageVerdict::Ok:
+            break;
+        case ImageVerdict::Cancelled:
+            return;  // a cancel ends the stage without a line
+        case ImageVerdict::TooLarge:
+            log.FailWith("image larger than the 16 MB the link can address!");
+            return;
+        case ImageVerdict::NoMemory:
+            log.Fail(feAllocate);
+            return;
+        case ImageVerdict::Empty:
+        case ImageVerdict::Unreadable:
+        case ImageVerdict::DataBeyondChip:
+            log.Fail(feReadInput);
+            return;
+    }
+    file.Close();
+    SendFileToLoader(link, log, image, FSwCmdSet, replyGap);
 }
 
 }  // namespace vindle

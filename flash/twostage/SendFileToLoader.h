@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FlashLog.h"
-#include "ImageFile.h"
+#include "HeldImage.h"
 #include "LinkPrimitives.h"
 #include "LoaderReply.h"
 
@@ -26,12 +26,13 @@ bool AwaitLoaderReply(FlashLink& link, FlashLog& log, std::chrono::milliseconds 
 // data frames go out as monitor commands. After the head the loader answers four times (head,
 // its own saving of the last page, chip erase, page restore), then once per frame. Each reply's
 // line is logged; a bad one ends the stage with its own line, no "ERR: ". A cancel ends it
-// without a line; a lost port or a read error of the file with one error line. The file is
-// closed once the last frame is acknowledged.
-void SendFileToLoader(FlashLink& link, FlashLog& log, ImageFile& file, std::uint8_t FSwCmdSet,
-                      std::chrono::milliseconds replyGap);
+// without a line; a lost port with one error line. The frames are the held image's bytes, the
+// last one filled up with 0xFF.
+void SendFileToLoader(FlashLink& link, FlashLog& log, const HeldImage& image,
+                      std::uint8_t FSwCmdSet, std::chrono::milliseconds replyGap);
 
-// The same for a file by name: "ERR: fail to open input file!" when it cannot be opened.
+// The same for a file by name, read whole first: "ERR: fail to open input file!" when it
+// cannot be opened, "ERR: fail to read input file!" when it cannot be read whole.
 void SendFileToLoader(FlashLink& link, FlashLog& log, const std::string& name,
                       std::uint8_t FSwCmdSet, std::chrono::milliseconds replyGap);
 

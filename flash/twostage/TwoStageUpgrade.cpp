@@ -6,9 +6,8 @@
 
 #include "FlashErrors.h"
 #include "FlashLog.h"
-#include "TwoStageUpgrade.h"
+#include "HeldImage.h"
 #include "ImageCheck.h"
-#include "ImageFile.h"
 #include "KeyPage.h"
 #include "KeyPageRun.h"
 #include "LinkPrimitives.h"
@@ -17,6 +16,7 @@
 #include "ProgramLoader.h"
 #include "SecretWipe.h"
 #include "SendFileToLoader.h"
+#include "TwoStageUpgrade.h"
 
 namespace vindle {
 
@@ -58,7 +58,7 @@ private:
     FlashLink link_;
     FlashLog log_;
     LoaderInstall install_;
-    ImageFile image_;
+    HeldImage image_;  // the image as checked before stage 1, sent in stage 2
 };
 
 void TwoStage::Run() {
@@ -115,8 +115,8 @@ bool TwoStage::CheckInputs() {
 }
 
 bool TwoStage::CheckImage() {
-    // Any size up to what the link can address: the loader checks the chip's size itself.
-    if (!OpenAndCheckImage(image_, params_.FlashFileName, std::nullopt, terminate_, log_)) {
+    // Any size up to what the link can address: stage 1 checks it against the chip.
+    if (!OpenAndCheckImage(params_.FlashFileName, std::nullopt, terminate_, log_, image_)) {
         return false;
     }
     install_.imageSize = image_.Size();

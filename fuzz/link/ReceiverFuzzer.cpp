@@ -27,6 +27,7 @@ struct CheckingSink : ReplySink {
         for (std::size_t i = 0; i < count; ++i) sum = sum + bytes[i];
     }
     void ShowReadValue() override { Check(); }
+    void ShowOwedReadValue() override { Check(); }
     void ShowMonitorValue() override { Check(); }
     void ShowPrintMessage() override { Check(); }
 };
@@ -39,12 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sink.rx = &rx;
     std::size_t i = 0;
     while (i + 2 <= size) {
-        // Control byte: request kind, frame mode, reset, then the size of the next read.
+        // Control byte: request kind, frame mode, reset, a reply owed, then the size of the next
+        // read.
         const std::uint8_t control = data[i++];
         rx.PendingRequest = static_cast<RequestKind>(control & 0x03);
         rx.FrameMode = (control >> 2) & 1;
         if ((control & 0x08) != 0)
             rx.Reset();
+        if ((control & 0x10) != 0)
+            rx.OwedReplies = 1;
         const std::size_t wanted = data[i++];
         const std::size_t chunk = std::min(wanted, size - i);
         rx.Feed(data + i, chunk, sink);

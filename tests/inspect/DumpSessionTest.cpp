@@ -189,12 +189,14 @@ TEST(DumpSession, ItemsThatDoNotDumpDoNothing) {
         EXPECT_FALSE(session.FDumpRunning);
         EXPECT_FALSE(session.FDumpActive);
     }
-    // Nor do they cancel a running dump.
-    DumpSession session;
-    Pacer pacer(session);
-    pacer.Start(kXData, "0", "4");
-    EXPECT_EQ(session.Press(kSrvType2), StartOutcome::Nothing);
-    EXPECT_TRUE(session.FDumpRunning);
+    // Yet a running dump ends whichever item is chosen meanwhile.
+    for (int item : {kSrvType1, kSrvType2}) {
+        DumpSession session;
+        Pacer pacer(session);
+        pacer.Start(kXData, "0", "4");
+        EXPECT_EQ(session.Press(item), StartOutcome::Cancel) << item;
+        EXPECT_FALSE(session.FDumpRunning) << item;
+    }
 }
 
 TEST(DumpSession, CancelBeforeTheFirstReplyDrawsNothingAndTheNextPressStartsAgain) {

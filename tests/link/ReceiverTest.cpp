@@ -22,6 +22,7 @@ public:
                          ReplyValueText(bytes, count, true));
     }
     void ShowReadValue() override { events.push_back("read " + Value()); }
+    void ShowOwedReadValue() override { events.push_back("owed " + Value()); }
     void ShowMonitorValue() override { events.push_back("monitor " + Value()); }
     void ShowPrintMessage() override {
         events.push_back(
@@ -121,6 +122,63 @@ TEST(Receiver, Frames) {
     }
 }
 
+struct OwedCase {
+    const char* what;
+    RequestKind pending;
+    std::vector<Bytes> reads;
+    std::vector<std::string> events;
+    RequestKind pendingAfter;
+    int owedAfter;
+};
+
+// One reply still owed to a read that the pending request took over: it comes first.
+TEST(Receiver, AReplyOwedToATakenOverReadIsHandedOnFirst) {
+    const OwedCase cases[] = {
+        {"the owed reply, then the pending read's",
+         rkRead,
+         {{0x04, 0x11, 0x22, 0x33, 0x44, 0x01, 0x5A}},
+         {"owed 11223344", "read 5A"},
+         rkNone,
+         0},
+        {"only the owed reply so far: the read still waits",
+         rkRead,
+         {{0x01, 0x11}},
+         {"owed 11"},
+         rkRead,
+         0},
+        {"print frames around it take nothing of it",
+         rkRead,
+         {{0xB0, 0x01, 0x41, 0x01, 0x11}, {0xB0, 0x01, 0x42}, {0x01, 0x22}},
+         {"print text A", "owed 11", "print text B", "read 22"},
+         rkNone,
+         0},
+        {"before an auto-refresh reply",
+         rkMonitor,
+         {{0x01, 0x11, 0x01, 0x22}},
+         {"owed 11", "monitor 22"},
+         rkNone,
+         0},
+    };
+    for (const auto& c : cases) {
+        TReceiver rx;
+        rx.FrameMode = 1;
+        rx.PendingRequest = c.pending;
+        rx.OwedReplies = 1;
+        RecordingSink sink(rx);
+        for (const auto& read : c.reads) {
+            rx.Feed(read.data(), read.size(), sink);
+        }
+        EXPECT_EQ(sink.events, c.events) << c.what;
+        EXPECT_EQ(rx.PendingRequest, c.pendingAfter) << c.what;
+        EXPECT_EQ(rx.OwedReplies, c.owedAfter) << c.what;
+    }
+    // The start-up state owes nothing.
+    TReceiver rx;
+    rx.OwedReplies = 1;
+    rx.Clear();
+    EXPECT_EQ(rx.OwedReplies, 0);
+}
+
 // With nothing awaited only a print frame's first byte (bits 7 and 5 set) begins a frame: a
 // byte with bit 7 alone must not start a header that swallows the print frame after it.
 TEST(Receiver, IdleBytesWithBitSevenButNotBitFiveAreDropped) {
@@ -202,6 +260,7 @@ TEST(Receiver, ThrowingHandlerLeavesReceiverBetweenFrames) {
     struct Throwing : ReplySink {
         void LogTraffic(Traffic, const std::uint8_t*, std::size_t) override {}
         void ShowReadValue() override {}
+        void ShowOwedReadValue() override {}
         void ShowMonitorValue() override {}
         void ShowPrintMessage() override { throw std::runtime_error("disk full"); }
     } sink;

@@ -1,4 +1,5 @@
 #include "CommPortDriver.h"
+#include "PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -208,6 +209,41 @@ TEST(CommPortDriver, MissingOrUnsuitableDevicesFailWithAReason) {
         EXPECT_EQ(port.SendData(b, 2), 0u);
         EXPECT_EQ(port.ReadData(b, 2), 0u);
     }
+}
+
+// Only a pseudo-terminal counts as one (the simulated player's link), whatever the path
+// that leads to it; everything else may be a real port.
+TEST_F(PtyPort, APseudoTerminalIsToldFromEverythingElse) {
+    char dir[] = "/tmp/vindle-pty-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/com1";
+    const std::string plain = std::string(dir) + "/plain";
+    ASSERT_EQ(symlink(slave_.c_str(), link.c_str()), 0);
+    const int fd = open(plain.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::pair<std::string, bool> cases[] = {
+        {slave_, true},
+        {link, true},
+        {"/dev/null", false},
+        {"/dev/ptmx", false},
+        {plain, false},
+        {dir, false},
+        {std::string(dir) + "/missing", false},
+        {"", false},
+    };
+    for (const auto& [path, pty] : cases) {
+        EXPECT_EQ(IsPseudoTerminalDevice(path), pty) << path;
+    }
+    TCommPortDriver port([&](int number) { return number == 1 ? link : plain; });
+    EXPECT_TRUE(port.IsPseudoTerminal()) << "COM 1, closed";
+    ASSERT_TRUE(port.Connect());
+    EXPECT_TRUE(port.IsPseudoTerminal()) << "COM 1, open";
+    port.SetPort(2);
+    EXPECT_FALSE(port.IsPseudoTerminal());
+    unlink(link.c_str());
+    unlink(plain.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace vindle {
 namespace {
@@ -62,6 +64,25 @@ TEST(LeadingDecimal, ReadsDigitsUpToTheFirstOtherCharacter) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LeadingDecimal(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(FittingLeadingDecimal, ReadsAsLeadingDecimalButRefusesWhatDoesNotFit) {
+    const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+        {"12", 12},
+        {"  -7x", -7},
+        {"abc", 0},
+        {"", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", std::nullopt},
+        {"4294967298", std::nullopt},  // would read as 2
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"00000000000000000000042x", 42},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(FittingLeadingDecimal(text), value) << '"' << text << '"';
     }
 }
 

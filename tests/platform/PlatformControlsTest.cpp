@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
+#include "Dialogs.h"
 #include "RadioGroup.h"
 #include "UpDown.h"
 
@@ -72,6 +79,34 @@ TEST(RadioGroup, SelectionAndClicks) {
     group.ClearItems();
     EXPECT_EQ(group.ItemIndex(), -1);
     EXPECT_EQ(group.Count(), 0);
+}
+
+// Acts on the message box once it is open (the box runs its own event loop).
+void WhenTheBoxIsOpen(const std::function<void(QMessageBox&)>& act) {
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            WhenTheBoxIsOpen(act);
+            return;
+        }
+        act(*box);
+    });
+}
+
+// Only a pressed Yes goes on: Enter and Escape answer No.
+TEST(QtDialogs, AQuestionThatDefaultsToNo) {
+    const QString text = QStringLiteral("Erase it?");
+    QString shown;
+    WhenTheBoxIsOpen([&](QMessageBox& box) {
+        shown = box.text();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    EXPECT_EQ(Dialogs().AskDefaultNo(text), mrNo);
+    EXPECT_EQ(shown, text);
+    WhenTheBoxIsOpen([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(Dialogs().AskDefaultNo(text), mrNo);
+    WhenTheBoxIsOpen([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    EXPECT_EQ(Dialogs().AskDefaultNo(text), mrYes);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
+#include <functional>
 #include <thread>
 
 #include "CGauge.h"
@@ -57,6 +59,10 @@ protected:
         settings.portPaths[1] = WorkPath("no-such-port").toStdString();
         program = std::make_unique<TVindle>(commandLine, settings);
         program->Show();
+        titles.clear();
+        ASSERT_NE(Main().windowHandle(), nullptr);
+        QObject::connect(Main().windowHandle(), &QWindow::windowTitleChanged,
+                         [this](const QString& title) { titles << title; });
         fFlash->Timings = {std::chrono::milliseconds(0), std::chrono::milliseconds(0)};
         ASSERT_TRUE(player->WaitForWireBytes(4, std::chrono::milliseconds(3000)));
         Pump(50);
@@ -122,7 +128,19 @@ protected:
         return enabled;
     }
 
+    // The main window's titles that showed a percentage, in order.
+    QStringList PercentTitles() const {
+        QStringList shown;
+        for (const QString& title : titles) {
+            if (title.endsWith(" %"))
+                shown << title;
+        }
+        return shown;
+    }
+
     sim::PlayerOptions options_;
+    // Every title the main window showed (as the window system has it) since the start.
+    QStringList titles;
 };
 
 const std::vector<bool> kAllEnabled(6, true);
@@ -131,7 +149,7 @@ const std::vector<bool> kAllLocked(6, false);
 TEST_F(FlashWindowTest, ABackupThroughTheWindowIsTheFlashByteForByte) {
     StartWith("SST39SF040", Counting(512 * K));
     BakName()->setText(WorkPath("b.bin") + ";0:8192");
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vindle"));
+    const QString title = Main().windowHandle()->title();
     Backup()->click();
     EXPECT_EQ(Backup()->text(), "Cancel");
     EXPECT_FALSE(Upgrade()->isEnabled());
@@ -143,7 +161,10 @@ TEST_F(FlashWindowTest, ABackupThroughTheWindowIsTheFlashByteForByte) {
                                   "LOG: Finished!(F000)"}));
     EXPECT_EQ(ReadFile("b.bin"), Counting(8192));
     // A range reports its progress through the whole chip.
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  1 %");
+    ASSERT_FALSE(PercentTitles().isEmpty());
+    EXPECT_EQ(PercentTitles().front(), "  0 %");
+    EXPECT_EQ(PercentTitles().back(), "  1 %");
+    EXPECT_EQ(Main().windowHandle()->title(), title) << "the title is back after the run";
     EXPECT_EQ(Gauge()->Progress(), 1);
     EXPECT_EQ(Backup()->text(), "Backup");
     EXPECT_TRUE(Upgrade()->isEnabled());
@@ -173,7 +194,8 @@ TEST_F(FlashWindowTest, AWholeChipBackupEndsAtOneHundredPercent) {
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_EQ(shown.back(), 100);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  100 %");
+    ASSERT_FALSE(PercentTitles().isEmpty());
+    EXPECT_EQ(PercentTitles().back(), "  100 %");
 }
 
 TEST_F(FlashWindowTest, AnUpgradeThroughTheWindowLeavesTheImageInTheFlash) {
@@ -198,11 +220,61 @@ TEST_F(FlashWindowTest, AnUpgradeThroughTheWindowLeavesTheImageInTheFlash) {
     EXPECT_EQ(FlashPart(0, 3000), image);
     EXPECT_EQ(FlashPart(3000, 512 * K - 3000 - 256), Bytes(512 * K - 3000 - 256, 0xFF));
     EXPECT_EQ(FlashPart(512 * K - 256, 256), Bytes(old.end() - 256, old.end()));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  100 %");
+    ASSERT_FALSE(PercentTitles().isEmpty());
+    EXPECT_EQ(PercentTitles().back(), "  100 %");
     EXPECT_EQ(Upgrade()->text(), "Upgrade");
     EXPECT_TRUE(Backup()->isEnabled());
     EXPECT_EQ(MainLocks(), kAllEnabled);
     EXPECT_EQ(Slots(), (QStringList{WorkPath("fw.bin"), "", "", ""}));
+}
+
+// The percentage shows where the task bar shows it, the main window's title, and the window's
+// own title comes back when the run has ended, also when the flash window was restored or
+// maximized meanwhile.
+TEST_F(FlashWindowTest, TheMainWindowsTitleShowsThePercentageWhileTheRunLasts) {
+    StartWith("SST39SF040", Counting(512 * K));
+    ASSERT_TRUE(fFlash->Frame()->isMaximized());
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    struct Run {
+        const char* what;
+        std::function<void()> atFivePercent;
+        QString after;
+    };
+    const Run runs[] = {
+        {"maximized throughout", {}, "Vindle v1.29 - [Flash upgrade]"},
+        {"restored meanwhile", [&] { fFlash->Frame()->showNormal(); }, "Vindle v1.29"},
+        {"maximized meanwhile", [&] { fFlash->Frame()->showMaximized(); },
+         "Vindle v1.29 - [Flash upgrade]"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        EXPECT_EQ(Main().windowHandle()->title(), Main().windowTitle());
+        titles.clear();
+        bool acted = false;
+        const auto connection =
+            QObject::connect(Gauge(), &TCGauge::ProgressChanged, [&](int percent) {
+                if (percent == 5 && !acted && run.atFivePercent) {
+                    acted = true;
+                    run.atFivePercent();
+                }
+            });
+        BakName()->setText(WorkPath("b.bin") + ";0:65536");
+        Backup()->click();
+        ASSERT_TRUE(WaitForEnd());
+        QObject::disconnect(connection);
+        EXPECT_EQ(Log().back(), "LOG: Finished!(8000)");
+        if (!run.atFivePercent) {
+            EXPECT_EQ(PercentTitles(),
+                      (QStringList{"  0 %", "  1 %", "  2 %", "  3 %", "  4 %", "  5 %", "  6 %",
+                                   "  7 %", "  8 %", "  9 %", "  10 %", "  11 %", "  12 %"}));
+        }
+        ASSERT_FALSE(PercentTitles().isEmpty());
+        EXPECT_EQ(PercentTitles().back(), "  12 %");
+        EXPECT_EQ(Main().windowHandle()->title(), run.after);
+        EXPECT_EQ(titles.back(), run.after);
+        EXPECT_EQ(Main().windowTitle(), run.after);
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);
+    }
 }
 
 TEST_F(FlashWindowTest, TheUpgradeSendsThePreUpgradeCommandBeforeTheFlashCommands) {
@@ -431,6 +503,48 @@ TEST_F(FlashWindowTest, ATypedCppmNumberIsUsedEveryTimeAndTheUpDownSteps) {
     ASSERT_TRUE(WaitForEnd());
 }
 
+// A record number whose digits do not fit is refused, not taken as another record: the
+// window stays as it was and nothing reaches the player.
+TEST_F(FlashWindowTest, ARecordNumberThatDoesNotFitIsRefused) {
+    Bytes flash = Counting(512 * K);
+    std::fill(flash.end() - 256, flash.end(), 0xFF);  // a blank key page: any record would go
+    StartWith("SST39SF040", flash, "AnyQRoads");
+    WriteFile("key.bin", Image(3 * 204));
+    BinName()->setEditText(WorkPath("key.bin"));
+    CppmTicked()->setChecked(true);
+    const QString refusal = QStringLiteral(
+        "The CPPM key record number does not fit: please enter a record number from 1 to "
+        "2147483647, or 0 for automatic numbering!");
+    for (const char* typed : {"4294967298", "2147483648", "-2147483649", "99999999999999"}) {
+        SCOPED_TRACE(typed);
+        dialogs.messages.clear();
+        CppmKey()->setText(typed);
+        Upgrade()->click();
+        EXPECT_EQ(dialogs.messages, QStringList{refusal});
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ(Upgrade()->text(), "Upgrade");
+        EXPECT_EQ(MainLocks(), kAllEnabled);
+        EXPECT_EQ(CppmKey()->text(), typed);
+        EXPECT_FALSE(fFlash->CppmKeys().AutoNumber());
+        // The up-down does not step from a number that was never read right.
+        dialogs.messages.clear();
+        Control<TUpDown>("udCppmKey")->Click(TUDBtnType::btNext);
+        EXPECT_EQ(dialogs.messages, QStringList{refusal});
+        EXPECT_EQ(CppmKey()->text(), typed);
+    }
+    EXPECT_EQ(Slots(), (QStringList{"", "", "", ""})) << "nothing started, nothing listed";
+    Pump(100);
+    EXPECT_TRUE(player->WireBytes().empty());
+    EXPECT_EQ(player->FlashContent(), flash);
+    // The largest number that fits is taken as typed (and lies beyond the file).
+    CppmKey()->setText("2147483647");
+    Upgrade()->click();
+    EXPECT_EQ(fFlash->Params.CppmKey, 2147483647);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Log().back(), "ERR: fail to read input file!");
+    EXPECT_EQ(player->FlashContent(), flash);
+}
+
 TEST_F(FlashWindowTest, CancelConfirmedRestoresTheButtonsOnlyWhenTheWorkerHasEnded) {
     StartWith("SST39SF040", Counting(512 * K));
     player->SetSilent(true);  // the worker waits for its first answer
@@ -555,9 +669,18 @@ TEST_F(FlashWindowTest, APortUnpluggedMidRunEndsItWithOneLineAndTheLinkRecovers)
     ASSERT_TRUE(WaitForEnd());
     const QStringList log = Log();
     EXPECT_EQ(log.filter("ERR: ").size(), 1) << log.join(" | ").toStdString();
-    EXPECT_TRUE(log.back().startsWith("ERR: serial port lost!")) << log.back().toStdString();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log[log.size() - 2].startsWith("ERR: serial port lost!"))
+        << log[log.size() - 2].toStdString();
     EXPECT_TRUE(log.filter("Finished").isEmpty());
     EXPECT_TRUE(ReadFile("b.bin").empty());
+    // What was read stays beside the name, and the last line says where.
+    const Bytes kept = ReadFile("b.bin.part");
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept, Counting(kept.size()));
+    EXPECT_EQ(log.back(), QStringLiteral("LOG: the blocks read so far (%1 bytes) are kept in %2")
+                              .arg(kept.size())
+                              .arg(WorkPath("b.bin.part")));
     // The window is back; the link reset found no port and said so.
     EXPECT_EQ(Backup()->text(), "Backup");
     EXPECT_TRUE(Upgrade()->isEnabled());
@@ -696,8 +819,10 @@ TEST_F(TwoStageWindowTest, TheImageGoesThroughTheLoaderAndTheLastPageStays) {
         EXPECT_EQ(FlashPart(0, size), image);
         EXPECT_EQ(FlashPart(size, 512 * K - size - 256), Bytes(512 * K - size - 256, 0xFF));
         EXPECT_EQ(FlashPart(512 * K - 256, 256), Bytes(old.end() - 256, old.end()));
-        EXPECT_EQ(QGuiApplication::applicationDisplayName(), "  100 %");
+        ASSERT_FALSE(PercentTitles().isEmpty());
+        EXPECT_EQ(PercentTitles().back(), "  100 %");
         EXPECT_EQ(Gauge()->Progress(), 100);
+        EXPECT_TRUE(dialogs.defaultNoQuestions.isEmpty()) << "the simulated player is not asked";
         EXPECT_EQ(Upgrade()->text(), "Upgrade");
         EXPECT_TRUE(Upgrade()->isEnabled());
         EXPECT_EQ(Backup()->text(), "Backup");
@@ -706,6 +831,62 @@ TEST_F(TwoStageWindowTest, TheImageGoesThroughTheLoaderAndTheLastPageStays) {
         EXPECT_TRUE(Main().tmPoll.isActive());
         EXPECT_FALSE(Main().Link().FlashRunActive());
     }
+}
+
+// Behind a port that is not the simulated player, "64 SW mode" asks before it erases the chip
+// and installs the loader, and No (the default) leaves everything as it was.
+TEST_F(TwoStageWindowTest, ARealPortIsAskedFirstAndNoLeavesThePlayerAsItWas) {
+    const Bytes old = Counting(512 * K);
+    StartWith("SST39SF040", old);
+    // The simulated player stands for a real serial port here.
+    Main().cCom.SetPseudoTerminalCheck([](const std::string&) { return false; });
+    SetSlots({"A", "B", "C", "D"});
+    Control<QCheckBox>("CheckBox1")->setChecked(true);
+    WriteFile("fw.bin", Image(300));
+    BinName()->setEditText(WorkPath("fw.bin"));
+    Upgrade()->click();
+    ASSERT_EQ(dialogs.defaultNoQuestions.size(), 1);
+    const QString question = dialogs.defaultNoQuestions[0];
+    EXPECT_EQ(question,
+              QStringLiteral(
+                  "\"64 SW mode\" will erase the whole flash of the player on %1, its firmware "
+                  "included, and install in its place a loader that runs only on the simulated "
+                  "player's hardware model.\n\n%1 is a serial port, not the simulated player: a "
+                  "real player would be left without firmware and would not start again.\n\n"
+                  "Erase the player's flash and install the loader?")
+                  .arg(WorkPath("com1")));
+    EXPECT_EQ(dialogs.messages, QStringList{question});
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Upgrade()->text(), "Upgrade");
+    EXPECT_TRUE(Backup()->isEnabled());
+    EXPECT_EQ(MainLocks(), kAllEnabled);
+    EXPECT_TRUE(Main().tmPoll.isActive());
+    EXPECT_FALSE(Main().Link().FlashRunActive());
+    EXPECT_EQ(Control<QPlainTextEdit>("meFLog")->toPlainText(), "");
+    EXPECT_EQ(Slots(), (QStringList{"A", "B", "C", "D"})) << "as if Upgrade was never pressed";
+    Pump(100);
+    EXPECT_TRUE(player->WireBytes().empty()) << "not even the pre-upgrade command";
+    EXPECT_EQ(player->FlashContent(), old);
+
+    // Identifying, erasing by name and writing a key page are not asked about.
+    for (const char* name : {"identify", "ERASE"}) {
+        SCOPED_TRACE(name);
+        BinName()->setEditText(name);
+        Upgrade()->click();
+        EXPECT_FALSE(Idle());
+        ASSERT_TRUE(WaitForEnd());
+    }
+    EXPECT_EQ(dialogs.defaultNoQuestions.size(), 1);
+
+    // Yes: the upgrade goes on as ever.
+    dialogs.messages.clear();
+    dialogs.defaultNoAnswer = mrYes;
+    const Bytes image = Image(300);
+    UpgradeInTwoStages(image);
+    ASSERT_EQ(dialogs.defaultNoQuestions.size(), 2);
+    ASSERT_TRUE(WaitForEnd(60000));
+    EXPECT_EQ(Log().back(), "7264Finish");
+    EXPECT_EQ(FlashPart(0, image.size()), image);
 }
 
 TEST_F(TwoStageWindowTest, ACancelWhileWaitingForTheLoaderEndsTheRunWithoutALine) {

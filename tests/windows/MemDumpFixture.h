@@ -102,6 +102,14 @@ protected:
         return cells;
     }
 
+    // The register window's Read with its type item and address, as a user presses it.
+    void RegisterRead(int item, const QString& address) {
+        fReg->findChild<TRadioGroup*>("rgType")->Button(item)->click();
+        fReg->findChild<TFilterAlignEdit*>("eAddr")->setText(address);
+        fReg->findChild<QPushButton*>("btnRead")->click();
+    }
+    TFilterAlignEdit* RegisterData() { return fReg->findChild<TFilterAlignEdit*>("eData"); }
+
     // The monitor packets the player assembled, without the "P"s.
     std::vector<Bytes> Packets() {
         std::vector<Bytes> packets;

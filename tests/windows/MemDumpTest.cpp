@@ -4,11 +4,13 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <cstdio>
 
 #include "AccessTypes.h"
 #include "MemDumpFixture.h"
 #include "TempDir.h"
+#include "log.h"
 #include "main.h"
 
 namespace vindle::test {
@@ -71,6 +73,41 @@ TEST_F(MemDumpTest, CreatedDisabledAndEnabledOnlyByTheExtendedModesButton) {
     Start("");
     EXPECT_FALSE(Find<QToolButton>("btnMemDump")->isVisibleTo(&Main()));
     EXPECT_FALSE(Dump().Frame()->isEnabled());
+}
+
+// At the window's own size every cell of both grids lies in view, with nothing to scroll,
+// in the byte and in the double-word view.
+TEST_F(MemDumpTest, AtItsDefaultSizeBothGridsShowEveryRowAndColumn) {
+    StartIn();
+    // A dump with something in it, so that the view boxes reshape the grid.
+    Prepare(kXData, "0", "4");
+    StartButton()->click();
+    ASSERT_TRUE(WaitUntilShown());
+    // Restored from the maximized state the maximized flash window gives it: the size it was
+    // made with.
+    Dump().Frame()->showNormal();
+    for (bool doubleWord : {false, true}) {
+        if (DoubleWord()->isChecked() != doubleWord) {
+            DoubleWord()->click();
+        }
+        Pump(30);
+        ASSERT_EQ(HexGrid()->columnCount(), doubleWord ? 5 : 17);
+        for (QTableWidget* grid : {HexGrid(), CharGrid()}) {
+            const std::string name = grid->objectName().toStdString();
+            const QRect view = grid->viewport()->rect();
+            QStringList hidden;  // the cells not wholly in view, as row:column
+            for (int r = 0; r < 17; ++r) {
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    if (!view.contains(grid->visualRect(grid->model()->index(r, c)))) {
+                        hidden << QString("%1:%2").arg(r).arg(c);
+                    }
+                }
+            }
+            EXPECT_EQ(hidden, QStringList{}) << name << " double word " << doubleWord;
+            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << name << doubleWord;
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0) << name << doubleWord;
+        }
+    }
 }
 
 struct LengthCase {
@@ -211,6 +248,22 @@ TEST_F(MemDumpTest, RiscDramRepliesAreStoredLastReceivedByteFirstInEveryView) {
     ASSERT_TRUE(WaitUntilShown());
     EXPECT_EQ(Packets(),
               (std::vector<Bytes>{{0x05, 0x00, 0x00, 0x10, 0x08}, {0x05, 0x00, 0x00, 0x10, 0x0C}}));
+}
+
+// The dump keeps its own order of the received bytes; the register window's "Little endian"
+// orders only that window's values.
+TEST_F(MemDumpTest, TheRegisterWindowsLittleEndianBoxLeavesTheDumpsOrder) {
+    StartIn();
+    player->Poke(atRiscDram, 0x1000, 0x44332211);  // goes out as 11 22 33 44
+    fReg->findChild<QCheckBox*>("cbLittleEndian")->setChecked(true);
+    Prepare(kRiscDram, "1000", "4");
+    StartButton()->click();
+    ASSERT_TRUE(WaitUntilShown());
+    EXPECT_EQ(HexRow(1), (QStringList{"44", "33", "22", "11"} + Blanks(12)));
+    // The register window's own read of the same word follows the box.
+    RegisterRead(kRiscDram, "1000");
+    ASSERT_TRUE(PumpUntil([&] { return !RegisterData()->text().isEmpty(); }));
+    EXPECT_EQ(RegisterData()->text(), "11223344");
 }
 
 TEST_F(MemDumpTest, TheCharacterGridShowsPrintableBytesAndDotsAndBlanksBeyondTheEnd) {
@@ -395,6 +448,33 @@ TEST_F(MemDumpTest, CancelBeforeTheFirstReplyDrawsNothingAndTheNextPressStartsAg
     EXPECT_EQ(HexRow(1).mid(0, 4), (QStringList{"42", "61", "62", "63"}));
 }
 
+TEST_F(MemDumpTest, CancelEndsARunningDumpWhicheverTypeIsChosenMeanwhile) {
+    StartIn();
+    for (int item : {kSrvType1, kSrvType2}) {
+        player->ClearLogs();
+        Prepare(kXData, "0", "64");
+        StartButton()->click();
+        ASSERT_TRUE(PumpUntil([&] { return Dump().FDumpCount() >= 4; })) << item;
+        ChooseType(item);
+        StartButton()->click();  // "Cancel"
+        EXPECT_FALSE(Dump().FDumpRunning) << item;
+        EXPECT_FALSE(Dump().FDumpActive) << item;
+        EXPECT_EQ(StartButton()->text(), "Start") << item;
+        EXPECT_EQ(HexCell(1, 1).size(), 2) << item;  // drawn, no longer blank
+        // The read sent before the press has been answered, so the player has had it.
+        ASSERT_TRUE(PumpUntil([&] { return Main().Rx.PendingRequest == rkNone; })) << item;
+        const std::size_t sent = Packets().size();
+        Pump(150);
+        EXPECT_EQ(Packets().size(), sent) << item;
+        // A start with that type still does nothing.
+        StartButton()->click();
+        Pump(120);
+        EXPECT_EQ(Packets().size(), sent) << item;
+        EXPECT_FALSE(Dump().FDumpRunning) << item;
+        EXPECT_EQ(StartButton()->text(), "Start") << item;
+    }
+}
+
 TEST_F(MemDumpTest, ATypeChangeDuringADumpGoesOnAtAddressZeroWithTheNewType) {
     StartIn();
     player->SetSilent(true);
@@ -416,33 +496,60 @@ TEST_F(MemDumpTest, ATypeChangeDuringADumpGoesOnAtAddressZeroWithTheNewType) {
     EXPECT_EQ(HexRow(1), (QStringList{"AB", "44", "33", "22", "11", "88", "77", "66"} + Blanks(8)));
 }
 
-TEST_F(MemDumpTest, TheRegisterWindowsReadTakesTheDumpOver) {
+// The register window's Read while a read of the dump is still unanswered: the player answers
+// both in the order asked, and each reply goes where it belongs.
+TEST_F(MemDumpTest, TheRegisterWindowsReadTakesTheDumpOverAndShowsItsOwnReply) {
+    StartIn();
+    player->SetSilent(true);  // the test answers each read itself
+    Prepare(kRiscDram, "2000", "256");
+    StartButton()->click();
+    ASSERT_TRUE(WaitForPackets(1));
+
+    RegisterRead(0, "1234");
+    EXPECT_FALSE(Dump().FDumpActive);
+    EXPECT_TRUE(Dump().FDumpRunning);
+    ASSERT_TRUE(WaitForPackets(2));
+    // Both reads go out at once, as they always have.
+    EXPECT_EQ(player->WireBytes(), OnTheWire({{0x05, 0x00, 0x00, 0x20, 0x00}, {0x00, 0x12, 0x34}}));
+
+    Reply({0x04, 0x11, 0x22, 0x33, 0x44});  // the dump's read, asked first
+    ASSERT_TRUE(PumpUntil([&] { return Dump().FDumpCount() == 4; }));
+    EXPECT_EQ(RegisterData()->text(), "");
+    Reply({0x01, 0x5A});
+    ASSERT_TRUE(PumpUntil([&] { return RegisterData()->text() == "5A"; }));
+    EXPECT_EQ(RegisterData()->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(Main().Rx.PendingRequest, rkNone);
+    Pump(150);
+    // The dump sends no further read and keeps what it had asked for.
+    EXPECT_EQ(Packets().size(), 2u);
+    EXPECT_EQ(Dump().FDumpCount(), 4);
+    EXPECT_EQ(RegisterData()->text(), "5A");
+    EXPECT_EQ(StartButton()->text(), "Cancel");
+
+    // The button then ends it as a cancel does.
+    StartButton()->click();
+    EXPECT_FALSE(Dump().FDumpRunning);
+    EXPECT_EQ(StartButton()->text(), "Start");
+    EXPECT_EQ(HexRow(1), (QStringList{"44", "33", "22", "11"} + Blanks(12)));
+}
+
+TEST_F(MemDumpTest, TransparentModeForgetsTheDumpsUnansweredRead) {
     StartIn();
     player->SetSilent(true);
     Prepare(kXData, "10", "8");
     StartButton()->click();
     ASSERT_TRUE(WaitForPackets(1));
-
-    auto* regAddr = fReg->findChild<TFilterAlignEdit*>("eAddr");
-    auto* regData = fReg->findChild<TFilterAlignEdit*>("eData");
-    fReg->findChild<TRadioGroup*>("rgType")->Button(0)->click();
-    regAddr->setText("1234");
-    fReg->findChild<QPushButton*>("btnRead")->click();
-    EXPECT_FALSE(Dump().FDumpActive);
-    EXPECT_TRUE(Dump().FDumpRunning);
-    ASSERT_TRUE(WaitForPackets(2));
-    Reply({0x01, 0xA5});
-    ASSERT_TRUE(PumpUntil([&] { return regData->text() == "A5"; }));
-    Pump(150);
-    // The reply went to the register window, and the dump sends no further read.
-    EXPECT_EQ(Packets(), (std::vector<Bytes>{{0x00, 0x00, 0x10}, {0x00, 0x12, 0x34}}));
+    RegisterRead(0, "1234");
+    // Transparent mode switched on forgets every reply awaited; the next Read leaves it.
+    fLog->findChild<QCheckBox*>("cbTranMode")->click();
+    ASSERT_EQ(Main().Rx.FrameMode, 0);
+    EXPECT_EQ(Main().Rx.PendingRequest, rkNone);
+    RegisterRead(0, "1235");
+    ASSERT_TRUE(PumpUntil([&] { return Packets().size() == 3; }));
+    EXPECT_EQ(Packets().back(), (Bytes{0x00, 0x12, 0x35}));
+    Reply({0x01, 0x5B});
+    ASSERT_TRUE(PumpUntil([&] { return RegisterData()->text() == "5B"; }));
     EXPECT_EQ(Dump().FDumpCount(), 0);
-    EXPECT_EQ(StartButton()->text(), "Cancel");
-
-    // The button then ends it as a cancel does; with nothing stored the caption stays.
-    StartButton()->click();
-    EXPECT_FALSE(Dump().FDumpRunning);
-    EXPECT_EQ(StartButton()->text(), "Cancel");
 }
 
 TEST_F(MemDumpTest, AViewBoxEndsARunningDumpWithWhatHasArrived) {

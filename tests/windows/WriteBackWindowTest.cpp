@@ -125,9 +125,14 @@ TEST_F(LoadWindowTest, AFileThatCannotBeOpenedIsReportedAndNothingIsWritten) {
     for (const QString& name : {WorkPath("missing.bin"), WorkPath("folder.hex"), fifo}) {
         for (TModalResult answer : {mrOk, mrCancel}) {
             dialogs.messages.clear();
+            dialogs.captions.clear();
+            dialogs.boxButtons.clear();
             dialogs.answer = answer;
             Load(kRiscDram, "0", "3", name);
             EXPECT_EQ(dialogs.messages, QStringList{"Can't Open File"}) << name.toStdString();
+            // No title of the program's own; OK and Cancel.
+            EXPECT_EQ(dialogs.captions, QStringList{""}) << name.toStdString();
+            EXPECT_EQ(dialogs.boxButtons, QList<int>{mbOK | mbCancel}) << name.toStdString();
             EXPECT_TRUE(PacketsAfter(0).empty()) << name.toStdString();
         }
     }

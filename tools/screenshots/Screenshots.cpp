@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
             continue;
         frame->setEnabled(true);
         frame->showNormal();
-        frame->resize(760, 480);
+        // No smaller than a window needs to show all of itself (the memory dump's grids).
+        frame->resize(QSize(760, 480).expandedTo(frame->minimumSizeHint()));
         main.MdiArea()->setActiveSubWindow(frame);
         Pump(150);
         ok &= Save(frame, out + "/" + name);

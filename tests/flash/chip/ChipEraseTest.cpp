@@ -40,6 +40,46 @@ TEST_F(Erase, DQ7KeptClearMeansSixAttemptsAndOneLine) {
     EXPECT_EQ(chip->EraseCommands(), 6u);
 }
 
+// Address 0 always reads `status`: what the chip answers once its toggle bit has settled.
+class StatusAtZero final : public FlashBusFilter {
+public:
+    StatusAtZero(sim::FlashBus& inner, std::uint8_t status)
+        : FlashBusFilter(inner), status_(status) {}
+    std::uint8_t Read(std::uint32_t address) override {
+        const std::uint8_t value = inner_.Read(address);
+        return address == 0 ? status_ : value;
+    }
+
+private:
+    std::uint8_t status_;
+};
+
+// Only DQ7 (0x80) tells a finished erase; DQ6 and the other bits say nothing.
+TEST_F(Erase, OnlyDQ7SetMeansErased) {
+    struct Case {
+        std::uint8_t status;
+        bool erased;
+        int attempts;
+    };
+    const Case cases[] = {
+        {0x40, false, 6}, {0x00, false, 6}, {0x7F, false, 6}, {0x80, true, 1}, {0xC0, true, 1},
+    };
+    for (const bool directControl : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "status " << int{c.status} << " direct " << directControl);
+            sim::FlashPersonality quick = Am29F080B();
+            quick.erase = {0, 0};  // done at once: every attempt's command reaches the chip
+            UseChip(quick, Pattern(1024 * 1024));
+            UseFilter<StatusAtZero>(c.status);
+            report = {};
+            EXPECT_EQ(Run(directControl), c.erased);
+            EXPECT_EQ(report.lines, std::vector<std::string>{"LOG: Erasing...."});
+            EXPECT_EQ(chip->EraseCommands(), static_cast<std::size_t>(c.attempts));
+        }
+    }
+}
+
 TEST_F(Erase, DirectControlSendsTheSixBusCycles) {
     UseChip(Am29F080B(), Pattern(1024 * 1024));
     EXPECT_TRUE(Run(true));

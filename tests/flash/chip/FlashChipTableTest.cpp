@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vindle {
 namespace {
@@ -60,6 +64,69 @@ TEST(FlashChipTable, RowsAsListed) {
         EXPECT_EQ(chip.Size, r.size) << r.row;
         EXPECT_EQ(chip.Name, r.name) << r.row;
     }
+}
+
+// One row of chip-list.txt: "row | manufacturer id | device id | size | name".
+struct ListedChip {
+    int row = -1;
+    int manu = -1, dev = -1;
+    std::uint32_t size = 0;
+    std::string name;
+};
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::vector<ListedChip> ReadChipList() {
+    std::ifstream in(VINDLE_CHIP_LIST);
+    EXPECT_TRUE(in.good()) << VINDLE_CHIP_LIST;
+    std::vector<ListedChip> chips;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '|');) {
+            fields.push_back(Trimmed(field));
+        }
+        EXPECT_EQ(fields.size(), 5u) << line;
+        if (fields.size() != 5) {
+            continue;
+        }
+        ListedChip chip;
+        chip.row = std::stoi(fields[0]);
+        chip.manu = std::stoi(fields[1], nullptr, 16);
+        chip.dev = std::stoi(fields[2], nullptr, 16);
+        std::size_t unit = 0;
+        const std::uint32_t amount = static_cast<std::uint32_t>(std::stoul(fields[3], &unit));
+        const std::string unitText = Trimmed(fields[3].substr(unit));
+        EXPECT_TRUE(unitText == "KB" || unitText == "MB") << line;
+        chip.size = amount * (unitText == "MB" ? MB : KB);
+        chip.name = fields[4];
+        chips.push_back(chip);
+    }
+    return chips;
+}
+
+// Every row against the list of chips written down apart from the code.
+TEST(FlashChipTable, EveryRowAsInTheChipList) {
+    const std::vector<ListedChip> listed = ReadChipList();
+    ASSERT_EQ(listed.size(), 152u);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const ListedChip& want = listed[i];
+        ASSERT_EQ(want.row, static_cast<int>(i)) << "the list is in row order";
+        const auto& chip = FlashChipTable[i];
+        EXPECT_EQ(chip.ManuId, want.manu) << "row " << i;
+        EXPECT_EQ(chip.DevId, want.dev) << "row " << i;
+        EXPECT_EQ(chip.Size, want.size) << "row " << i;
+        EXPECT_EQ(chip.Name, want.name) << "row " << i;
+    }
+    EXPECT_EQ(FlashChipTable.size(), listed.size());
 }
 
 TEST(FindChip, FirstMatchingRowOrTheUnknownRow) {

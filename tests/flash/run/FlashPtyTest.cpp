@@ -113,8 +113,11 @@ TEST_F(FlashPty, AnUnpluggedAdapterEndsTheBackupWithOneLine) {
         }
     };
     Run(dir.File("b.bin"), kFlashModeBackup);
-    ASSERT_FALSE(report.lines.empty());
-    EXPECT_EQ(report.lines.back().rfind("ERR: serial port lost!", 0), 0u) << report.lines.back();
+    ASSERT_GE(report.lines.size(), 2u);
+    const std::string& failure = report.lines[report.lines.size() - 2];
+    EXPECT_EQ(failure.rfind("ERR: serial port lost!", 0), 0u) << failure;
+    EXPECT_EQ(report.lines.back(),
+              "LOG: the blocks read so far (2304 bytes) are kept in " + dir.File("b.bin.part"));
     for (const std::string& line : report.lines) {
         EXPECT_EQ(line.find("Finished"), std::string::npos);
     }

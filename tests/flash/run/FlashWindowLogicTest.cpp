@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 #include "CppmNumbering.h"
 #include "RecentImages.h"
@@ -155,8 +156,19 @@ TEST(CppmNumberingTest, UpDownSteps) {
 }
 
 TEST(CppmNumberingTest, TheNumberInTheBox) {
-    const std::pair<const char*, std::int32_t> texts[] = {
-        {"0", 0}, {"12", 12}, {"  7", 7}, {"-3", -3}, {"+4", 4}, {"5x", 5}, {"x5", 0}, {"", 0},
+    const std::pair<const char*, std::optional<std::int32_t>> texts[] = {
+        {"0", 0},
+        {"12", 12},
+        {"  7", 7},
+        {"-3", -3},
+        {"+4", 4},
+        {"5x", 5},
+        {"x5", 0},
+        {"", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"4294967298", std::nullopt},  // not record 2
+        {"-2147483649", std::nullopt},
     };
     for (const auto& [text, number] : texts) {
         EXPECT_EQ(CppmKeyFromText(text), number) << text;

@@ -107,6 +107,7 @@ TEST_F(UpgradeKeyPage, ABlankLastPageTakesThePageAndNothingElseChanges) {
         record2[i] = static_cast<std::uint8_t>(i < 34 ? 0xD9 + i : i - 34);
     }
     EXPECT_EQ(FieldFromPage(page), record2);
+    ASSERT_FALSE(report.progress.empty());
     EXPECT_EQ(report.progress.front(), 0);
     EXPECT_EQ(report.progress.back(), 100);
 }

@@ -257,6 +257,19 @@ TEST_F(Upgrade, ABlockThatFailsSixTimes) {
                   "process 5", "ERR: verify flash failed!", "Fail Addr : 4096", "retry 5"}));
 }
 
+TEST_F(Upgrade, ABlockWhoseLastByteStaysWrongFailsSixTimes) {
+    // No echo carries a block's last byte: only its read-back can tell.
+    UseChip(Personality("SST39SF040"), Pattern(512 * K));
+    Bytes image = Image(8192);
+    image[0x10FF] = 0x00;
+    UseFilter<StuckCell>(0x10FFu, std::uint8_t{0x01});
+    DoUpgrade(WriteImage(image));
+    EXPECT_EQ(LinesFromBegin(),
+              (std::vector<std::string>{
+                  "LOG: begin : <time>", "process 1", "process 2", "process 3", "process 4",
+                  "process 5", "ERR: verify flash failed!", "Fail Addr : 4096", "retry 5"}));
+}
+
 TEST_F(Upgrade, AnEchoGarbledOnTheLineIsMendedByTheNextTry) {
     UseChip(Personality("SST39SF040"), Pattern(512 * K));
     const Bytes image = Image(1024);

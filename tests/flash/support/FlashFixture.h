@@ -130,6 +130,16 @@ protected:
     void DoUpgrade(const std::string& name) {
         RunFlash(Params(name, kFlashModeUpgrade), *port, report, terminate, session, timings);
     }
+    // The two-stage upgrade's restart message answered by restarting the simulated player and
+    // its link reset by the reply-mode pairs, as the main window's reset sends them: the loader
+    // stage 1 installed then runs on the player's core.
+    void RestartOnTheCore() {
+        report.onAskRestart = [this] { port->Chip().Restart(); };
+        report.onResetLink = [this] {
+            const std::uint8_t pairs[] = {0x00, 0x13, 0x01, 0x00};
+            port->SendData(pairs, sizeof pairs);
+        };
+    }
     std::uint8_t Register(std::uint8_t reg) { return port->Chip().Link().Register(reg); }
     Bytes Flash(std::uint32_t from, std::uint32_t count) const {
         const auto content = chip->Content();

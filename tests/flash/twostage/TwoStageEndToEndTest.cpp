@@ -65,13 +65,7 @@ private:
 
 class TwoStageEndToEnd : public TwoStageFixture {
 protected:
-    TwoStageEndToEnd() {
-        report.onAskRestart = [this] { port->Chip().Restart(); };
-        report.onResetLink = [this] {
-            const std::uint8_t pairs[] = {0x00, 0x13, 0x01, 0x00};
-            port->SendData(pairs, sizeof pairs);
-        };
-    }
+    TwoStageEndToEnd() { RestartOnTheCore(); }
     void UseChipWith(const sim::FlashPersonality& part, const Bytes& content,
                      AfterRestart fault = AfterRestart::Fine) {
         UseChip(part, content);
@@ -162,10 +156,11 @@ TEST_F(TwoStageEndToEnd, A2MBImageOnAm29LV160DB) {
     Bytes expected = image;
     std::copy(old.end() - 256, old.end(), expected.end() - 256);
     EXPECT_TRUE(Flash(0, 2 * K * K) == expected) << "flash equal to the image, last page kept";
+    ASSERT_FALSE(report.progress.empty());
     EXPECT_EQ(report.progress.back(), 100);
 }
 
-TEST_F(TwoStageEndToEnd, AnImageThatBecameEmptyBeforeStage2) {
+TEST_F(TwoStageEndToEnd, AnImageThatBecameEmptyBeforeStage2IsSentAsChecked) {
     const Bytes old = Pattern(512 * K);
     UseChipWith(Personality("SST39SF040"), old);
     const std::string name = WriteFile(Image(300));
@@ -175,7 +170,8 @@ TEST_F(TwoStageEndToEnd, AnImageThatBecameEmptyBeforeStage2) {
     };
     RunOnChip(name);
     EXPECT_EQ(LinesAfter("7264connect"), kStage2Lines);
-    EXPECT_TRUE(Erased(0, 0x7FF00));
+    EXPECT_EQ(Flash(0, 300), Image(300));
+    EXPECT_TRUE(Erased(300, 0x7FF00 - 300));
     EXPECT_EQ(Flash(0x7FF00, 256), Bytes(old.end() - 256, old.end()));
 }
 

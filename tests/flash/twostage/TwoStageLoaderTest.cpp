@@ -214,20 +214,20 @@ TEST_F(TwoStageLoader, LoadLoaderImageForAnySizeUpTo64K) {
     for (std::size_t size : {1u, 32768u, 32769u, 62599u, 65536u}) {
         SCOPED_TRACE(size);
         const Bytes image = Pattern(size, 0x99);
-        ImageChunk chunk;
-        ASSERT_TRUE(LoadLoaderImage(image, chunk));
-        EXPECT_EQ(chunk.FChunkSize, 65536u);
-        EXPECT_EQ(chunk.FFileSize, size);
-        Bytes region(chunk.FBanks[0]);
-        region.insert(region.end(), chunk.FBanks[1].begin(), chunk.FBanks[1].end());
+        HeldImage held;
+        ASSERT_TRUE(LoadLoaderImage(image, held));
+        EXPECT_EQ(held.Size(), size);
+        const auto bytes = held.Bytes(0, 65536);
+        const Bytes region(bytes.begin(), bytes.end());
         ASSERT_EQ(region.size(), 65536u);
+        EXPECT_TRUE(held.Bytes(0, 65537).empty()) << "one region, no more";
         EXPECT_EQ(Bytes(region.begin(), region.begin() + static_cast<long>(size)), image);
         EXPECT_EQ(Bytes(region.begin() + static_cast<long>(size), region.end()),
                   Bytes(65536 - size, 0xFF));
     }
-    ImageChunk chunk;
-    EXPECT_FALSE(LoadLoaderImage(Bytes(65537, 0), chunk));
-    EXPECT_FALSE(LoadLoaderImage(Bytes(), chunk));
+    HeldImage held;
+    EXPECT_FALSE(LoadLoaderImage(Bytes(65537, 0), held));
+    EXPECT_FALSE(LoadLoaderImage(Bytes(), held));
 }
 
 TEST_F(TwoStageLoader, The64KLoaderFillsTheRegion) {
@@ -283,6 +283,19 @@ TEST_F(TwoStageLoader, AnImageLargerThanTheChipIsRefusedBeforeTheErase) {
     UseChip(Personality("SST39SF040"), old);
     Run(WriteFile(Pattern(512 * K)));
     EXPECT_EQ(Lines().back(), "7264Finish");
+}
+
+TEST_F(TwoStageLoader, AnImageOnePageLargerThanTheChipIsRefusedBeforeTheErase) {
+    const Bytes old = Pattern(512 * K);
+    UseChip(Personality("SST39SF040"), old);
+    Run(WriteFile(Pattern(512 * K + 256)));
+    EXPECT_EQ(LinesAfter("LOG: Flash Type - SST(SST39SF040)"),
+              (std::vector<std::string>{"ERR: image of 524544 bytes is larger than the chip's "
+                                        "524288; nothing erased!"}));
+    EXPECT_EQ(chip->EraseCommands(), 0u);
+    EXPECT_EQ(chip->ProgrammedBytes(), 0u);
+    EXPECT_TRUE(Flash(0, 512 * K) == old);
+    EXPECT_TRUE(report.restartTexts.empty());
 }
 
 TEST_F(TwoStageLoader, WithoutALoaderNothingIsErased) {

@@ -219,17 +219,21 @@ TEST_F(TwoStageSend, APortLostDuringStage2) {
               std::vector<std::string>{"ERR: serial port lost! (/dev/sim: read: hang-up)"});
 }
 
-TEST_F(TwoStageSend, AFileThatShrinksWhileItIsSent) {
-    const std::string name = WriteFile(Image(600));
+TEST_F(TwoStageSend, AFileThatShrinksWhileItIsSentChangesNoFrame) {
+    const Bytes image = Image(600);
+    const std::string name = WriteFile(image);
     loader->frameReply = [&](std::size_t) {
         std::filesystem::resize_file(name, 300);
         return GoodReply();
     };
     Run(name);
-    EXPECT_EQ(LinesAfter("7264Send data..."),
-              (std::vector<std::string>{"ERR: fail to read input file!"}));
-    EXPECT_EQ(loader->frames.size(), 1u) << "the bytes that are there went; no 0xFF in place "
-                                            "of the missing ones";
+    EXPECT_EQ(LinesAfter("7264Send data..."), (std::vector<std::string>{"7264Finish"}));
+    EXPECT_EQ(loader->head, (Bytes{0x55, 0x01, 0x58, 0x02, 0x00, 0x00}));
+    ASSERT_EQ(loader->frames.size(), 3u) << "the image as it was checked";
+    EXPECT_EQ(loader->frames[1], Bytes(image.begin() + 256, image.begin() + 512));
+    Bytes last(image.begin() + 512, image.end());
+    last.insert(last.end(), 168, 0xFF);
+    EXPECT_EQ(loader->frames[2], last);
 }
 
 }  // namespace
