@@ -21,9 +21,9 @@ else
 fi
 x() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
-echo "== start-up and idle (bench/program)"
+echo "== start-up and idle, the program as its own process (bench/program)"
 x "$bin/program/program_bench" "$startRuns" "$idle"
-echo "== log window under a print flood (bench/windows/log)"
+echo "== log window shown and hidden under a print flood, the program as its own process (bench/windows/log)"
 x "$bin/windows/log/logwindow_bench" "$flood" "$rounds"
 echo "== watch list (bench/windows/register)"
 x "$bin/windows/register/register_bench" "$watch"

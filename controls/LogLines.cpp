@@ -17,12 +17,23 @@ void TLogLines::Add(const QString& line) {
     Notify();
 }
 
+void TLogLines::InsertFirst(std::vector<QString> lines) {
+    if (lines.empty()) {
+        return;
+    }
+    lines_.insert(lines_.begin(), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.end()));
+    addedFront_ += static_cast<int>(lines.size());
+    Notify();
+}
+
 void TLogLines::Clear() {
     lines_.clear();
     rebuild_ = true;
     removedFront_ = 0;
     removedBack_ = 0;
-    drawnEnd_ = 0;
+    addedFront_ = 0;
+    kept_ = 0;
     Notify();
 }
 
@@ -32,10 +43,12 @@ void TLogLines::DeleteFirst(int count) {
         return;
     }
     lines_.erase(lines_.begin(), lines_.begin() + count);
-    // Lines never drawn need no removal from the view.
-    const int drawnGone = std::min(count, drawnEnd_);
+    // New lines go first; only drawn ones need taking off the view.
+    const int newGone = std::min(count, addedFront_);
+    addedFront_ -= newGone;
+    const int drawnGone = std::min(count - newGone, kept_);
+    kept_ -= drawnGone;
     removedFront_ += drawnGone;
-    drawnEnd_ -= drawnGone;
     Notify();
 }
 
@@ -44,11 +57,12 @@ void TLogLines::DeleteLast(int count) {
     if (count <= 0) {
         return;
     }
-    const int firstGone = Count() - count;
-    lines_.erase(lines_.begin() + firstGone, lines_.end());
-    const int drawnGone = std::max(0, drawnEnd_ - firstGone);
+    lines_.erase(lines_.end() - count, lines_.end());
+    const int newAtEnd = Count() + count - DrawnEnd();
+    const int drawnGone = std::min(std::max(0, count - newAtEnd), kept_);
+    kept_ -= drawnGone;
     removedBack_ += drawnGone;
-    drawnEnd_ -= drawnGone;
+    addedFront_ = std::min(addedFront_, Count());
     Notify();
 }
 
@@ -70,7 +84,8 @@ void TLogLines::MarkDrawn() {
     rebuild_ = false;
     removedFront_ = 0;
     removedBack_ = 0;
-    drawnEnd_ = Count();
+    addedFront_ = 0;
+    kept_ = Count();
 }
 
 void TLogLines::Notify() {

@@ -1,11 +1,12 @@
 #pragma once
 // The lines of a log memo: the truth that its view is drawn from. Every change is noted so
-// that the view can catch up in one go: appends at the end, lines gone from the front, or a
-// rebuild when neither describes it.
+// that the view can catch up in one go: lines gone from either end, lines put before the
+// first or after the last, or a rebuild when none of the lines drawn is left.
 
 #include <QString>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace vindle {
 
@@ -22,6 +23,8 @@ public:
 
     // A line may hold line feeds; it still counts as one line.
     void Add(const QString& line);
+    // Puts `lines`, in their order, before the first line.
+    void InsertFirst(std::vector<QString> lines);
     void Clear();
     // Deletes the oldest `count` lines (all of them when there are fewer).
     void DeleteFirst(int count);
@@ -34,14 +37,17 @@ public:
     void EndUpdate();
     bool Updating() const { return updating_ > 0; }
 
-    // What the view must do to show the lines, since the last MarkDrawn.
+    // What the view must do to show the lines, since the last MarkDrawn: the lines are
+    // AddedFront() new ones, then the drawn ones still here, then new ones from DrawnEnd().
     bool Changed() const {
-        return rebuild_ || removedFront_ > 0 || removedBack_ > 0 || drawnEnd_ < Count();
+        return rebuild_ || removedFront_ > 0 || removedBack_ > 0 || addedFront_ > 0 ||
+               DrawnEnd() < Count();
     }
-    bool NeedsRebuild() const { return rebuild_ || drawnEnd_ == 0; }
-    int RemovedFront() const { return removedFront_; }  // lines to take off the view's top
-    int RemovedBack() const { return removedBack_; }    // then lines to take off its end
-    int DrawnEnd() const { return drawnEnd_; }          // lines from here on are new
+    bool NeedsRebuild() const { return rebuild_ || kept_ == 0; }
+    int RemovedFront() const { return removedFront_; }    // lines to take off the view's top
+    int RemovedBack() const { return removedBack_; }      // and lines to take off its end
+    int AddedFront() const { return addedFront_; }        // lines to put before its first
+    int DrawnEnd() const { return addedFront_ + kept_; }  // lines from here on are new
     void MarkDrawn();
 
 private:
@@ -54,7 +60,8 @@ private:
     bool rebuild_ = false;
     int removedFront_ = 0;
     int removedBack_ = 0;
-    int drawnEnd_ = 0;
+    int addedFront_ = 0;  // new lines before the drawn ones
+    int kept_ = 0;        // drawn lines still here
 };
 
 }  // namespace vindle

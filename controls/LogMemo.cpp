@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <string_view>
@@ -17,9 +18,17 @@ constexpr int kDefaultMaxLines = 100;
 
 // A log line is one block of the view: the characters that the document would take as block
 // breaks become line breaks inside the block, so the user still sees them.
-QString DisplayText(const QString& line) {
-    QString text;
-    text.reserve(line.size());
+bool IsBreakOrFrameMark(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+           c == QChar(0xFDD1);
+}
+
+// Appends the line as the view shows it.
+void AppendDisplayText(QString& text, const QString& line) {
+    if (std::none_of(line.begin(), line.end(), IsBreakOrFrameMark)) {
+        text += line;  // most lines: as they are
+        return;
+    }
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         if (c == u'\r' && i + 1 < line.size() && line[i + 1] == u'\n') {
@@ -33,7 +42,6 @@ QString DisplayText(const QString& line) {
             text += c;
         }
     }
-    return text;
 }
 
 // Lines `first` to `last` - 1, or to the end.
@@ -41,14 +49,25 @@ QString Joined(const TLogLines& lines, int first, int last = -1) {
     if (last < 0) {
         last = lines.Count();
     }
+    qsizetype size = 0;
+    for (int i = first; i < last; ++i) {
+        size += lines[i].size() + 1;
+    }
     QString text;
+    text.reserve(size);
     for (int i = first; i < last; ++i) {
         if (i > first) {
             text += u'\n';
         }
-        text += DisplayText(lines[i]);
+        AppendDisplayText(text, lines[i]);
     }
     return text;
+}
+
+// The position after the document's last character.
+int EndPosition(const QTextDocument& doc) {
+    const QTextBlock last = doc.lastBlock();
+    return last.position() + last.length() - 1;
 }
 
 }  // namespace
@@ -124,22 +143,40 @@ void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
     };
     const int count = lines_.Count();
     const int wanted = static_cast<int>(lines.size());
-    // The run of the memo's lines that begins the new ones stays; the lines before and after
-    // it go. Usually the oldest lines have scrolled out and the newest changed. (After a trim
-    // the new lines begin with lines the memo no longer has: then all are drawn anew, which
-    // measured cheaper than putting hundreds of lines before the view's first.)
-    int shift = 0;
+    // A run of the memo's lines that is also a run of the new ones stays; the lines before and
+    // after it go, and the new lines before and after it come. Usually the oldest lines have
+    // scrolled out and the newest changed (the run begins the new lines), or a trim has taken
+    // the oldest from the memo (the run begins the memo's lines).
+    int shift = 0;  // the memo's lines before the run
     while (shift < count && (wanted == 0 || !same(shift, 0))) {
         ++shift;
     }
+    int skip = 0;  // the new lines before the run
+    if (shift == count && count > 0) {
+        while (skip < wanted && !same(0, static_cast<std::size_t>(skip))) {
+            ++skip;
+        }
+        if (skip < wanted) {
+            shift = 0;
+        } else {
+            skip = 0;
+        }
+    }
     int kept = 0;
-    while (shift + kept < count && kept < wanted && same(shift + kept, kept)) {
+    while (shift + kept < count && skip + kept < wanted &&
+           same(shift + kept, static_cast<std::size_t>(skip + kept))) {
         ++kept;
     }
     lines_.BeginUpdate();
     lines_.DeleteFirst(shift);
     lines_.DeleteLast(lines_.Count() - kept);
-    for (int i = kept; i < wanted; ++i) {
+    std::vector<QString> before;
+    before.reserve(static_cast<std::size_t>(skip));
+    for (int i = 0; i < skip; ++i) {
+        before.push_back(text(static_cast<std::size_t>(i)));
+    }
+    lines_.InsertFirst(std::move(before));
+    for (int i = skip + kept; i < wanted; ++i) {
         lines_.Add(text(static_cast<std::size_t>(i)));
     }
     lines_.EndUpdate();
@@ -171,36 +208,57 @@ void TLogMemo::Flush() {
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     const int position = bar->value();
+    // A view at the end that loses or gains lines at the top jumps to its new end. While its
+    // drawing is off the view takes the jump as one: with drawing on it scrolls, and to
+    // scroll it lays out every line between the old top line and the new one, hundreds of
+    // lines never shown. It is drawn once, afterwards.
+    const bool jump =
+        atEnd && (lines_.NeedsRebuild() || lines_.RemovedFront() > 0 || lines_.AddedFront() > 0);
+    const bool drawing = viewport()->updatesEnabled();
+    if (jump && drawing) {
+        viewport()->setUpdatesEnabled(false);
+    }
     if (lines_.NeedsRebuild()) {
         QPlainTextEdit::setPlainText(Joined(lines_, 0));
         if (!atEnd) {
             bar->setValue(std::min(position, bar->maximum()));
         }
     } else {
-        QTextCursor cursor(document());
-        cursor.beginEditBlock();
+        // Positions are taken from the blocks, not reached by moving the cursor: a cursor
+        // that moves block by block lays out every block it passes. Each change goes to the
+        // document on its own, not in one edit block: the layout forgets the lines of a change,
+        // and one change from the top to the end would be all of them, the lines on the
+        // screen too.
+        QTextDocument* doc = document();
+        QTextCursor cursor(doc);
         if (lines_.RemovedFront() > 0) {
-            cursor.movePosition(QTextCursor::Start);
-            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
-                                lines_.RemovedFront());
+            cursor.setPosition(0);
+            cursor.setPosition(doc->findBlockByNumber(lines_.RemovedFront()).position(),
+                               QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
         if (lines_.RemovedBack() > 0) {
             // From the end of the last line kept to the end: the breaks and the lines gone.
-            cursor.movePosition(QTextCursor::End);
-            cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor,
-                                lines_.RemovedBack());
-            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            const QTextBlock lastKept =
+                doc->findBlockByNumber(doc->blockCount() - 1 - lines_.RemovedBack());
+            cursor.setPosition(lastKept.position() + lastKept.length() - 1);
+            cursor.setPosition(EndPosition(*doc), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
+        if (lines_.AddedFront() > 0) {
+            cursor.setPosition(0);
+            cursor.insertText(Joined(lines_, 0, lines_.AddedFront()) + u'\n');
+        }
         if (lines_.DrawnEnd() < lines_.Count()) {
-            cursor.movePosition(QTextCursor::End);
+            cursor.setPosition(EndPosition(*doc));
             cursor.insertText(u'\n' + Joined(lines_, lines_.DrawnEnd()));
         }
-        cursor.endEditBlock();
     }
     if (atEnd) {
         bar->setValue(bar->maximum());
+    }
+    if (jump && drawing) {
+        viewport()->setUpdatesEnabled(true);  // and drawn anew
     }
     lines_.MarkDrawn();
 }

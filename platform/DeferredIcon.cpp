@@ -11,6 +11,7 @@ namespace {
 // The made icon, shared by the engine and its clones (QIcon clones an engine when it detaches).
 struct Made {
     std::function<QIcon()> make;
+    NullIcon null = NullIcon::Possible;
     bool done = false;
     QIcon icon;
 };
@@ -21,7 +22,7 @@ public:
 
     QIconEngine* clone() const override { return new DeferredIconEngine(made_); }
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
-    bool isNull() override { return Icon().isNull(); }
+    bool isNull() override { return made_->null == NullIcon::Never ? false : Icon().isNull(); }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -59,9 +60,10 @@ private:
 
 }  // namespace
 
-QIcon DeferredIcon(std::function<QIcon()> make) {
+QIcon DeferredIcon(std::function<QIcon()> make, NullIcon null) {
     auto made = std::make_shared<Made>();
     made->make = std::move(make);
+    made->null = null;
     return QIcon(new DeferredIconEngine(std::move(made)));
 }
 

@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest
-  xvfb xauth libxcb1-dev
+  xvfb xauth libxcb1-dev libxcb-damage0-dev valgrind
   sdcc-ucsim
   sdcc
 )

@@ -144,7 +144,7 @@ QIcon DrawnIcon(ToolbarPicture picture) {
 
 // Drawn when first shown: the buttons of a window still out of sight cost nothing at start-up.
 QIcon ToolbarIcon(ToolbarPicture picture) {
-    return DeferredIcon([picture] { return DrawnIcon(picture); });
+    return DeferredIcon([picture] { return DrawnIcon(picture); }, NullIcon::Never);
 }
 
 }  // namespace vindle

@@ -62,6 +62,10 @@ QColor WindowTextColour() {
 TfReg::TfReg(const TAccessMode& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfReg>()), access_(access) {
     ui->setupUi(this);
+    // The grid gets its shape once the form has hidden its headers: a header still shown
+    // measures every section's text as the sections come.
+    ui->sgAReg->setColumnCount(kRefreshColumns);
+    ui->sgAReg->setRowCount(kRefreshInitialRows);
     for (QLineEdit* box :
          {static_cast<QLineEdit*>(ui->eAddr), static_cast<QLineEdit*>(ui->eData)}) {
         QFont font = box->font();

@@ -1,16 +1,21 @@
 // Start-up as a user meets it: from exec of the program to its main window mapped on the X
 // server, with COM 1 connected to the simulated player in a process of its own, in interleaved
-// runs beside a bare Qt program showing an empty main window (the anchor) and the same program
-// showing one line of text (what the first use of the fonts costs any window with text); the
-// resident memory of each at that moment. Then the CPU that the program's process alone uses while
-// it idles with the poll timer running.
+// runs beside a bare Qt program showing an empty main window and the same program showing one
+// line of text (the anchor: what the first use of the fonts costs any window with text). For
+// each, its resident memory when mapped and once start-up has settled (2 s later, the first
+// drawing done), and of that the window's pixels shared with the X server. Then, where
+// valgrind is installed, the instructions from exec to the map request counted by callgrind,
+// which do not depend on what else the machine is doing. Last, the CPU that the program's
+// process alone uses while it idles with the poll timer running.
 //
-// usage: app_bench [runs] [idle-seconds]   (defaults 11 and 30; needs DISPLAY, see run.sh)
+// usage: program_bench [runs] [idle-seconds]   (defaults 11 and 30; needs DISPLAY, see run.sh)
 // VINDLE_BENCH_PROGRAM=PATH measures another build of the program in its place.
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,14 +27,43 @@ namespace {
 
 using namespace vindle::bench;
 
+constexpr std::chrono::seconds kSettle{2};
+constexpr double kTimeTarget = 1.3;    // exec to mapped, times the one-line window
+constexpr double kMemoryTarget = 1.2;  // resident after start, times the one-line window
+
 struct Start {
     double ms;
     double cpuMs;
     long residentKb;
+    long settledKb;
+    long pixelsKb;
     std::string title;
 };
 
-Start StartOnce(vindle::bench::XWatch& x, const std::vector<std::string>& argv, bool withPlayer) {
+// Resident memory of the process's mappings shared with the X server: its windows' pixels
+// (MIT-SHM segments).
+long SharedImageKb(pid_t pid) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool image = false;
+    long kb = 0;
+    while (std::getline(smaps, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first.find('-') != std::string::npos && first.find(':') == std::string::npos) {
+            image =
+                line.find("memfd:") != std::string::npos || line.find("SYSV") != std::string::npos;
+        } else if (first == "Rss:" && image) {
+            long value = 0;
+            fields >> value;
+            kb += value;
+        }
+    }
+    return kb;
+}
+
+Start StartOnce(XWatch& x, const std::vector<std::string>& argv, bool withPlayer) {
     WorkDir dir;
     std::optional<PlayerProcess> player;
     if (withPlayer) {
@@ -43,8 +77,67 @@ Start StartOnce(vindle::bench::XWatch& x, const std::vector<std::string>& argv, 
         std::fprintf(stderr, "%s: no window mapped\n", argv[0].c_str());
         std::exit(1);
     }
-    return {Milliseconds(mapped->when - start), ProcessCpuMs(program.Pid()),
-            ProcessResidentKb(program.Pid()), x.Title(mapped->window)};
+    Start s{Milliseconds(mapped->when - start),
+            ProcessCpuMs(program.Pid()),
+            ProcessResidentKb(program.Pid()),
+            0,
+            0,
+            x.Title(mapped->window)};
+    std::this_thread::sleep_for(kSettle);
+    s.settledKb = ProcessResidentKb(program.Pid());
+    s.pixelsKb = SharedImageKb(program.Pid());
+    return s;
+}
+
+#ifdef MAPSTOP_LIB
+// Instructions from exec to the first map request, or -1 when valgrind is not there.
+double InstructionsToMap(const std::vector<std::string>& argv, bool withPlayer) {
+    if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+        return -1;
+    }
+    WorkDir dir;
+    std::optional<PlayerProcess> player;
+    if (withPlayer) {
+        player.emplace(PLAYER_EXE, dir, false);
+    }
+    // valgrind's own messages, of every process it follows, go nowhere.
+    std::vector<std::string> args = {
+        "/bin/sh", "-c",
+        "exec valgrind --tool=callgrind --callgrind-out-file=\"$0\" \"$@\" 2>/dev/null",
+        dir.File("cg.%p")};
+    args.insert(args.end(), argv.begin(), argv.end());
+    auto env = ProgramEnvironment(dir, withPlayer ? player->Link() : std::string());
+    env.push_back(std::string("LD_PRELOAD=") + MAPSTOP_LIB);
+    env.push_back("MAPSTOP_EXIT=1");
+    Process program(args, env, dir.Path(), dir.File("program-out.txt"));
+    for (int i = 0; i < 1200 && program.Running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The part written at the map request: "cg.PID.1".
+    FILE* list = popen(("ls " + dir.File("cg.*.1") + " 2>/dev/null").c_str(), "r");
+    char name[512] = {};
+    const bool found = list != nullptr && std::fgets(name, sizeof name, list) != nullptr;
+    if (list != nullptr) {
+        pclose(list);
+    }
+    if (!found) {
+        return -1;
+    }
+    std::string path(name);
+    path.erase(path.find_last_not_of('\n') + 1);
+    std::ifstream counts(path);
+    std::string line;
+    while (std::getline(counts, line)) {
+        if (line.rfind("summary:", 0) == 0) {
+            return std::atof(line.c_str() + 8);
+        }
+    }
+    return -1;
+}
+#endif
+
+const char* Verdict(bool met) {
+    return met ? "met" : "MISSED";
 }
 
 }  // namespace
@@ -59,14 +152,17 @@ int main(int argc, char** argv) {
     XWatch x;
 
     struct Contender {
+        const char* name;
         std::vector<std::string> argv;
         bool withPlayer;
-        std::vector<double> ms, cpu, kb;
+        std::vector<double> ms, cpu, kb, settled, pixels;
         std::string title;
     };
-    Contender contenders[] = {{{BARE_EXE}, false, {}, {}, {}, {}},
-                              {{BARE_EXE, "--text"}, false, {}, {}, {}, {}},
-                              {{vindleExe}, true, {}, {}, {}, {}}};
+    Contender contenders[] = {
+        {"bare Qt window, empty", {BARE_EXE}, false, {}, {}, {}, {}, {}, {}},
+        {"bare Qt window, one line of text", {BARE_EXE, "--text"}, false, {}, {}, {}, {}, {}, {}},
+        {"vindle", {vindleExe}, true, {}, {}, {}, {}, {}, {}},
+    };
     constexpr int kCount = 3;
     // One unmeasured start of each first, so that all find their files in the page cache.
     for (const auto& c : contenders) {
@@ -79,30 +175,57 @@ int main(int argc, char** argv) {
             c.ms.push_back(s.ms);
             c.cpu.push_back(s.cpuMs);
             c.kb.push_back(static_cast<double>(s.residentKb));
+            c.settled.push_back(static_cast<double>(s.settledKb));
+            c.pixels.push_back(static_cast<double>(s.pixelsKb));
             c.title = s.title;
         }
+    }
+    std::printf(
+        "start-up, exec to the main window mapped on the X server, %d interleaved runs, "
+        "medians:\n",
+        runs);
+    std::printf("  %-34s %9s %9s %11s %13s %15s\n", "", "mapped ms", "CPU ms", "RSS mapped",
+                "RSS settled", "of it: pixels");
+    for (const Contender& c : contenders) {
+        std::printf("  %-34s %9.1f %9.1f %8.1f MB %10.1f MB %12.1f MB\n", c.name, Median(c.ms),
+                    Median(c.cpu), Median(c.kb) / 1024, Median(c.settled) / 1024,
+                    Median(c.pixels) / 1024);
     }
     const Contender& bare = contenders[0];
     const Contender& text = contenders[1];
     const Contender& vindle = contenders[2];
-    std::printf("start-up, exec to the main window mapped on the X server, %d interleaved runs:\n",
-                runs);
-    std::printf(
-        "  bare Qt window (empty QMainWindow): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
-        Median(bare.ms), Median(bare.cpu), Median(bare.kb) / 1024);
-    std::printf(
-        "  bare Qt window with one line of text: median %6.1f ms (%5.1f ms CPU), resident %6.1f "
-        "MB\n",
-        Median(text.ms), Median(text.cpu), Median(text.kb) / 1024);
-    std::printf("  vindle (\"%s\"): median %6.1f ms (%5.1f ms CPU), resident %6.1f MB\n",
-                vindle.title.c_str(), Median(vindle.ms), Median(vindle.cpu),
-                Median(vindle.kb) / 1024);
-    std::printf("  ratio %.2f (target <= 1.5), CPU ratio %.2f, memory ratio %.2f\n",
+    std::printf("  vindle's main window: \"%s\"\n", vindle.title.c_str());
+    std::printf("  vindle against the empty window: time %.2f, CPU %.2f, memory settled %.2f\n",
                 Median(vindle.ms) / Median(bare.ms), Median(vindle.cpu) / Median(bare.cpu),
-                Median(vindle.kb) / Median(bare.kb));
-    std::printf("  against the window with text: ratio %.2f, CPU ratio %.2f\n",
-                Median(vindle.ms) / Median(text.ms), Median(vindle.cpu) / Median(text.cpu));
+                Median(vindle.settled) / Median(bare.settled));
+    const double time = Median(vindle.ms) / Median(text.ms);
+    const double memory = Median(vindle.settled) / Median(text.settled);
+    std::printf(
+        "  vindle against the one-line window: time %.2f, CPU %.2f, memory mapped %.2f, "
+        "settled %.2f (without the window pixels %.2f)\n",
+        time, Median(vindle.cpu) / Median(text.cpu), Median(vindle.kb) / Median(text.kb), memory,
+        (Median(vindle.settled) - Median(vindle.pixels)) /
+            (Median(text.settled) - Median(text.pixels)));
+    std::printf("target: exec to mapped <= %.1f x the one-line window: %.2f: %s\n", kTimeTarget,
+                time, Verdict(time <= kTimeTarget));
+    std::printf("target: resident memory after start <= %.1f x the one-line window: %.2f: %s\n",
+                kMemoryTarget, memory, Verdict(memory <= kMemoryTarget));
     std::fflush(stdout);
+
+#ifdef MAPSTOP_LIB
+    const double textInstructions = InstructionsToMap(text.argv, false);
+    const double vindleInstructions = InstructionsToMap(vindle.argv, true);
+    if (textInstructions > 0 && vindleInstructions > 0) {
+        std::printf(
+            "instructions from exec to the map request (callgrind): one-line window %.1f M, "
+            "vindle %.1f M, ratio %.2f\n",
+            textInstructions / 1e6, vindleInstructions / 1e6,
+            vindleInstructions / textInstructions);
+    } else {
+        std::printf("instructions from exec to the map request: not counted (no valgrind)\n");
+    }
+    std::fflush(stdout);
+#endif
 
     if (idleSeconds <= 0) {
         return 0;
@@ -124,7 +247,7 @@ int main(int argc, char** argv) {
     const double playerCpu = ProcessCpuSeconds(player.Pid()) - playerCpu0;
     std::printf(
         "idle with the poll timer, the program's process alone: %.2f s CPU in %.1f s = %.2f %% "
-        "of a core (target < 1 %%); the simulated player used %.2f %% apart\n",
-        cpu, wall, 100 * cpu / wall, 100 * playerCpu / wall);
+        "of a core (target < 1 %%: %s); the simulated player used %.2f %% apart\n",
+        cpu, wall, 100 * cpu / wall, Verdict(100 * cpu / wall < 1), 100 * playerCpu / wall);
     return 0;
 }

@@ -126,5 +126,32 @@ TEST(LogLines, LinesDeletedFromTheEndAreTakenOffTheView) {
     EXPECT_TRUE(lines.NeedsRebuild());
 }
 
+TEST(LogLines, LinesPutBeforeTheFirstAreAddedAtTheViewsTop) {
+    TLogLines lines = Numbered(4);
+    lines.MarkDrawn();
+    lines.InsertFirst({"a", "b"});
+    lines.Add("4");
+    EXPECT_EQ(All(lines), (QStringList{"a", "b", "0", "1", "2", "3", "4"}));
+    EXPECT_FALSE(lines.NeedsRebuild());
+    EXPECT_EQ(lines.AddedFront(), 2);
+    EXPECT_EQ(lines.RemovedFront(), 0);
+    EXPECT_EQ(lines.DrawnEnd(), 6);
+
+    lines.DeleteFirst(3);  // both new lines at the top, then one drawn
+    EXPECT_EQ(lines.AddedFront(), 0);
+    EXPECT_EQ(lines.RemovedFront(), 1);
+    EXPECT_EQ(lines.DrawnEnd(), 3);
+
+    lines.MarkDrawn();  // "1" to "4" drawn
+    lines.InsertFirst({"c"});
+    lines.DeleteLast(5);  // every drawn line and one new at the top
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_TRUE(lines.NeedsRebuild());
+
+    lines.MarkDrawn();
+    lines.InsertFirst({});
+    EXPECT_FALSE(lines.Changed());
+}
+
 }  // namespace
 }  // namespace vindle

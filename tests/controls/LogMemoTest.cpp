@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Exceptions.h"
 #include "TempDir.h"
@@ -260,6 +262,41 @@ TEST(LogMemo, ShownLinesReplaceWhatTheViewShows) {
               "q\r\nq\r\nq\r\n"
               "z\r\n"
               "z\r\n\xE9t\xE9\r\n");
+}
+
+// Lines that leave and come back at the top, as when the log window's print lines come back
+// after a trim, are put in front of what the view shows: the lines on the screen stay as they
+// are instead of being made, laid out and drawn anew.
+TEST(LogMemo, ChangesAtTheTopLeaveTheLinesOnTheScreenAlone) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+        texts.push_back("print line " + std::to_string(i));
+    }
+    const std::vector<std::string_view> all(texts.begin(), texts.end());
+    TLogMemo memo;
+    memo.resize(300, 200);
+    memo.SetMaxLines(100);
+    memo.SetCheckTimeout(100000);  // trimmed below by direct calls only
+    memo.show();
+    memo.Start();
+    memo.ShowLatin1Lines(all);
+    memo.Flush();
+    constexpr int kMark = 7;  // a line the view made anew would not carry it
+    memo.document()->lastBlock().setUserState(kMark);
+
+    memo.LogMemoOnTimer();
+    memo.Flush();
+    EXPECT_EQ(ViewLines(memo).front(), "print line 200");
+    EXPECT_EQ(memo.document()->lastBlock().userState(), kMark);
+    memo.ShowLatin1Lines(all);
+    memo.Flush();
+    const QStringList view = ViewLines(memo);
+    ASSERT_EQ(view.size(), 300);
+    EXPECT_EQ(view.front(), "print line 0");
+    EXPECT_EQ(view[200], "print line 200");
+    EXPECT_EQ(view.back(), "print line 299");
+    EXPECT_EQ(memo.document()->lastBlock().userState(), kMark);
+    memo.Stop();
 }
 
 TEST(LogMemo, ViewAtTheEndStaysAtTheEnd) {

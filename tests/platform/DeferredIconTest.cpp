@@ -45,6 +45,22 @@ TEST(DeferredIcon, MadeOnceWhenFirstDrawnAndSharedByCopies) {
     EXPECT_EQ(made, 1);
 }
 
+TEST(DeferredIcon, AnIconThatIsNeverNullIsNotMadeToSaySo) {
+    int made = 0;
+    const QIcon icon = DeferredIcon(
+        [&made] {
+            ++made;
+            QPixmap blue(8, 8);
+            blue.fill(Qt::blue);
+            return QIcon(blue);
+        },
+        NullIcon::Never);
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Image(icon).pixel(3, 3), QColor(Qt::blue).rgb());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(DeferredIcon, AnEmptyIconStaysNull) {
     EXPECT_TRUE(DeferredIcon([] { return QIcon(); }).isNull());
 }

@@ -1,16 +1,28 @@
 // The log window under a continuous flood of print messages at the full line rate, as a user
 // meets it: the program in its own process on the X server, the simulated player flooding in
-// another. For "save log to file" down and up, and for a bare Qt program that shows the same
-// flood read from the pty in a QPlainTextEdit (the floor), it prints
+// another. The program runs
+// - with the log window shown: "Log" clicked on the toolbar once the main window is up, so that
+//   the log window is the maximized child in front; the main window's title then ends in
+//   "[Log]", which the benchmark reads from the X server before it measures, and the window's
+//   drawing is counted through the X server's DAMAGE extension while it measures,
+// - as started, with the log window hidden behind the flash window,
+// each with "save log to file" down (as started) and up (clicked once the window is up). Beside
+// them two floors: a bare Qt program that shows the same flood read from the pty in a
+// QPlainTextEdit, and the same program also writing as many bytes a second into a file as the
+// program's log file received with the log window shown and the button down.
+// For each it prints
 // - the CPU share of that process alone (from /proc, the player not counted),
 // - how fast its event loop answers an X round trip during the flood: a window manager's ping
 //   (_NET_WM_PING) sent to its main window every 20 ms, answered from the user-interface
 //   thread, timed from the request to the answer (p50, p99, max),
-// - the flood rate the player achieved beside the line rate, and the growth of vindle.log.
+// - what it drew into its window, as the X server saw it: rectangles a second, their area, and
+//   the rows they covered,
+// - the flood rate the player achieved beside the line rate, the growth of its log file and
+//   its resident memory at the end.
 // Runs are interleaved; the figures of each mode are the medians over the rounds.
 //
 // usage: logwindow_bench [seconds-per-run] [rounds]   (defaults 30 and 3; needs DISPLAY)
-// VINDLE_BENCH_PROGRAM and VINDLE_BENCH_LOG_UP_PROGRAM measure other builds in their place.
+// VINDLE_BENCH_PROGRAM and VINDLE_BENCH_CLICKED_PROGRAM measure other builds in their place.
 
 #include <sys/stat.h>
 
@@ -21,6 +33,7 @@
 #include <vector>
 
 #include "Processes.h"
+#include "XPaints.h"
 #include "XWatch.h"
 
 namespace {
@@ -31,18 +44,26 @@ constexpr double kLineRate = 115200 / 10.0;  // bytes per second: 8 data bits, s
 constexpr std::chrono::seconds kWarmUp{3};   // the log fills to its full length first
 constexpr std::chrono::milliseconds kPingPeriod{20};
 
+enum class Kind { Program, Floor, FloorWithFile };
+enum class LogWindow { Shown, Hidden, NotThere };
+
 struct Mode {
     const char* name;
-    const char* exe;
-    bool floor;
+    std::vector<std::string> argv;
+    Kind kind;
+    LogWindow log;
+    const char* file;  // what grows in the run's directory
 };
 
 struct Figures {
     double cpuPercent = 0;
     double p50 = 0, p99 = 0, max = 0;
     int lostPings = 0;
+    double rectanglesPerSecond = 0;
+    double megapixelsPerSecond = 0;
+    int top = 0, bottom = 0;
     double floodBytesPerSecond = 0;
-    double logMegabytesPerSecond = 0;
+    double fileBytesPerSecond = 0;
     long residentKb = 0;
 };
 
@@ -51,31 +72,51 @@ long long FileSize(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
 }
 
-Figures RunOnce(XWatch& x, const Mode& mode, int seconds) {
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate) {
     WorkDir dir;
     PlayerProcess player(PLAYER_EXE, dir, true);
-    std::vector<std::string> argv = {mode.exe};
-    if (mode.floor) {
+    std::vector<std::string> argv = mode.argv;
+    if (mode.kind != Kind::Program) {
         argv.push_back(player.Link());
+    }
+    if (mode.kind == Kind::FloorWithFile) {
+        argv.push_back("--file-rate");
+        argv.push_back(std::to_string(fileRate));
     }
     Process program(argv, ProgramEnvironment(dir, player.Link()), dir.Path());
     const auto mapped = x.WaitForMap(program.Pid(), std::chrono::seconds(20));
     if (!mapped) {
-        std::fprintf(stderr, "%s: no window mapped\n", mode.exe);
+        std::fprintf(stderr, "%s: no window mapped\n", mode.name);
         std::exit(1);
     }
     std::this_thread::sleep_for(kWarmUp);
+    // The maximized child in front names itself in the main window's title.
+    const std::string title = x.Title(mapped->window);
+    const bool logInFront = EndsWith(title, "[Log]");
+    if ((mode.log == LogWindow::Shown && !logInFront) ||
+        (mode.log == LogWindow::Hidden && logInFront)) {
+        std::fprintf(stderr, "%s: the main window's title is \"%s\"\n", mode.name, title.c_str());
+        std::exit(1);
+    }
+    XPaints paints(mapped->window);
 
-    const std::string log = dir.File("vindle.log");
+    const std::string file = dir.File(mode.file);
     const double cpu0 = ProcessCpuSeconds(program.Pid());
     const long long wire0 = ProcessWrittenBytes(player.Pid());
-    const long long log0 = FileSize(log);
+    const long long file0 = FileSize(file);
+    paints.Take();
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(seconds);
     std::vector<double> pings;
     Figures f;
     for (auto next = start; Clock::now() < end; next += kPingPeriod) {
         std::this_thread::sleep_until(next);
+        paints.Drain();
         if (const auto ms = x.Ping(mapped->window, std::chrono::seconds(1))) {
             pings.push_back(*ms);
         } else {
@@ -87,14 +128,19 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds) {
     }
     const double wall = Milliseconds(Clock::now() - start) / 1000;
     f.cpuPercent = 100 * (ProcessCpuSeconds(program.Pid()) - cpu0) / wall;
+    const XPaints::Counts drawn = paints.Take();
+    f.rectanglesPerSecond = static_cast<double>(drawn.rectangles) / wall;
+    f.megapixelsPerSecond = drawn.pixels / 1e6 / wall;
+    f.top = drawn.rectangles > 0 ? drawn.top : 0;
+    f.bottom = drawn.rectangles > 0 ? drawn.bottom : 0;
     f.floodBytesPerSecond = static_cast<double>(ProcessWrittenBytes(player.Pid()) - wire0) / wall;
-    f.logMegabytesPerSecond = static_cast<double>(FileSize(log) - log0) / 1e6 / wall;
+    f.fileBytesPerSecond = static_cast<double>(FileSize(file) - file0) / wall;
     f.residentKb = ProcessResidentKb(program.Pid());
     f.p50 = Percentile(pings, 0.5);
     f.p99 = Percentile(pings, 0.99);
     f.max = Percentile(pings, 1.0);
     if (!program.Running()) {
-        std::fprintf(stderr, "%s ended during the flood\n", mode.exe);
+        std::fprintf(stderr, "%s ended during the flood\n", mode.name);
         std::exit(1);
     }
     return f;
@@ -107,20 +153,50 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     const auto program = [](const char* variable, const char* built) {
         const char* other = std::getenv(variable);
-        return other != nullptr ? other : built;
+        return std::string(other != nullptr ? other : built);
     };
-    const Mode modes[] = {
-        {"vindle, save log to file down", program("VINDLE_BENCH_PROGRAM", VINDLE_EXE), false},
-        {"vindle, save log to file up", program("VINDLE_BENCH_LOG_UP_PROGRAM", LOG_UP_EXE), false},
-        {"floor: bare Qt QPlainTextEdit", FLOOR_EXE, true},
+    const std::string vindle = program("VINDLE_BENCH_PROGRAM", VINDLE_EXE);
+    const std::string clicked = program("VINDLE_BENCH_CLICKED_PROGRAM", CLICKED_EXE);
+    // The first mode runs first in the first round: the floor with the file takes its rate.
+    const std::vector<Mode> modes = {
+        {"log shown, to file down",
+         {clicked, "btnLog"},
+         Kind::Program,
+         LogWindow::Shown,
+         "vindle.log"},
+        {"log shown, to file up",
+         {clicked, "btnLog", "btnToFile"},
+         Kind::Program,
+         LogWindow::Shown,
+         "vindle.log"},
+        {"log hidden, to file down", {vindle}, Kind::Program, LogWindow::Hidden, "vindle.log"},
+        {"log hidden, to file up",
+         {clicked, "btnToFile"},
+         Kind::Program,
+         LogWindow::Hidden,
+         "vindle.log"},
+        {"floor: bare QPlainTextEdit", {FLOOR_EXE}, Kind::Floor, LogWindow::NotThere, "floor.log"},
+        {"floor with the file's bytes",
+         {FLOOR_EXE},
+         Kind::FloorWithFile,
+         LogWindow::NotThere,
+         "floor.log"},
     };
-    constexpr int kModes = static_cast<int>(std::size(modes));
+    const int count = static_cast<int>(modes.size());
     XWatch x;
-    std::vector<std::vector<Figures>> figures(kModes);
+    std::vector<std::vector<Figures>> figures(modes.size());
+    const auto median = [&](int m, auto member) {
+        std::vector<double> values;
+        for (const Figures& f : figures[m]) {
+            values.push_back(static_cast<double>(f.*member));
+        }
+        return Median(values);
+    };
     for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < kModes; ++turn) {
-            const int m = (round + turn) % kModes;
-            figures[m].push_back(RunOnce(x, modes[m], seconds));
+        for (int turn = 0; turn < count; ++turn) {
+            const int m = (round + turn) % count;
+            const double fileRate = median(0, &Figures::fileBytesPerSecond);
+            figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate));
         }
     }
 
@@ -128,23 +204,33 @@ int main(int argc, char** argv) {
         "print flood at 115200 baud (line rate %.0f bytes/s), %d interleaved rounds of %d s, "
         "medians:\n",
         kLineRate, rounds, seconds);
-    std::printf("%-31s %7s %8s %8s %8s %6s %13s %9s %8s\n", "", "CPU %", "ping p50", "p99", "max",
-                "lost", "flood B/s", "log MB/s", "RSS MB");
-    for (int m = 0; m < kModes; ++m) {
-        const auto median = [&](auto member) {
-            std::vector<double> values;
-            for (const Figures& f : figures[m]) {
-                values.push_back(static_cast<double>(f.*member));
-            }
-            return Median(values);
-        };
-        const double flood = median(&Figures::floodBytesPerSecond);
-        std::printf("%-31s %7.2f %8.2f %8.2f %8.2f %6.0f %6.0f (%3.0f%%) %9.2f %8.1f\n",
-                    modes[m].name, median(&Figures::cpuPercent), median(&Figures::p50),
-                    median(&Figures::p99), median(&Figures::max), median(&Figures::lostPings),
-                    flood, 100 * flood / kLineRate, median(&Figures::logMegabytesPerSecond),
-                    median(&Figures::residentKb) / 1024);
+    std::printf("%-28s %6s %8s %6s %6s %4s %8s %7s %9s %13s %8s %6s\n", "", "CPU %", "ping p50",
+                "p99", "max", "lost", "drawn/s", "Mpx/s", "rows", "flood B/s", "file MB/s",
+                "RSS MB");
+    for (int m = 0; m < count; ++m) {
+        const double flood = median(m, &Figures::floodBytesPerSecond);
+        const std::string rows = std::to_string(static_cast<int>(median(m, &Figures::top))) + "-" +
+                                 std::to_string(static_cast<int>(median(m, &Figures::bottom)));
+        std::printf(
+            "%-28s %6.2f %8.2f %6.2f %6.2f %4.0f %8.1f %7.2f %9s %6.0f (%3.0f%%) %8.2f %6.1f\n",
+            modes[m].name, median(m, &Figures::cpuPercent), median(m, &Figures::p50),
+            median(m, &Figures::p99), median(m, &Figures::max), median(m, &Figures::lostPings),
+            median(m, &Figures::rectanglesPerSecond), median(m, &Figures::megapixelsPerSecond),
+            rows.c_str(), flood, 100 * flood / kLineRate,
+            median(m, &Figures::fileBytesPerSecond) / 1e6, median(m, &Figures::residentKb) / 1024);
     }
-    std::printf("ping in ms; target: both vindle modes' CPU at or below the floor's\n");
+    std::printf(
+        "ping in ms; drawn: what the X server saw drawn into the main window (DAMAGE "
+        "rectangles);\nthe log window shown: its title in the main window's, checked before "
+        "each run\n");
+    const auto target = [&](int m, int floor) {
+        const double cpu = median(m, &Figures::cpuPercent);
+        const double anchor = median(floor, &Figures::cpuPercent);
+        std::printf("target: %s: %.2f %% of a core, at or below \"%s\" %.2f %%: %s\n",
+                    modes[m].name, cpu, modes[floor].name, anchor,
+                    cpu <= anchor ? "met" : "MISSED");
+    };
+    target(0, 5);
+    target(1, 4);
     return 0;
 }
