@@ -31,6 +31,8 @@ speed_t SpeedOf(TBaudRate rate) {
 
 constexpr long long kNanosecondsPerSecond = 1'000'000'000;
 constexpr long long kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+// How much sooner than the last awaited byte a sleep in WaitRX ends.
+constexpr std::chrono::microseconds kWakeEarly{200};
 
 int ElapsedMs(std::chrono::steady_clock::time_point since) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -321,11 +323,15 @@ int TCommPortDriver::WaitRX(unsigned count, unsigned limitMs) {
             return waiting;
         }
         if (waiting > 0) {
-            // The rest are on their way at the line rate: one sleep for all but the last of
-            // them rather than a wake-up for each. The caller takes these, and the last ones
-            // end its next wait as they come, so the end of a block is not slept past.
+            // The rest are on their way at the line rate: one sleep for nearly all of them
+            // rather than a wake-up for each. It ends a little before the last is due (a
+            // thread woken from a long sleep may start late), the caller takes these, and the
+            // last ones end its next wait as they come: the end of a block is not slept past.
             const unsigned missing = count - static_cast<unsigned>(waiting);
-            std::this_thread::sleep_for(std::min<nanoseconds>(byteTime * (missing - 1), left));
+            const auto sleep = byteTime * (missing - 1) - kWakeEarly;
+            if (sleep > nanoseconds::zero()) {
+                std::this_thread::sleep_for(std::min<nanoseconds>(sleep, left));
+            }
             return fd_.load() == fd ? std::max(Waiting(fd), 0) : 0;
         }
         // The first byte ends this wait, and so does a hang-up.

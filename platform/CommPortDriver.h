@@ -19,9 +19,10 @@
 //   returns at once when `count` are waiting (count 0: at once, whatever is waiting). While
 //   none are waiting it waits for the first to come, which ends the wait at once. When some
 //   are waiting but fewer than `count`, it sleeps once, for the time all but the last of the
-//   missing ones take on the wire at BaudRate() (10 bits a byte), and returns what is waiting
-//   then, which may still be fewer than `count`: a caller takes those and asks again, so that
-//   the last bytes end its next wait as they come. It returns after about limitMs ms at the
+//   missing ones take on the wire at BaudRate() (10 bits a byte) less 0.2 ms (not at all
+//   when that leaves no time), and returns what is waiting then, which may still be fewer
+//   than `count`: a caller takes those and asks again, so that the last bytes end its next
+//   wait as they come. It returns after about limitMs ms at the
 //   latest, with what is waiting (0 when nothing came); 0 on a closed port, and 0 once the
 //   device has gone (noticed at once while nothing is waiting, else when the sleep ends).
 // - A device that goes away (unplugged adapter, hung-up line) closes the port: later calls

@@ -166,15 +166,16 @@ TEST_F(PtyPort, WaitRxAndTakingWhatCameGetsEveryByteThatTrickles) {
 }
 
 // With some bytes there and more to come, the wait sleeps for all but the last of the missing
-// ones (7 missing: 6 byte times of 10 bits at 115200 baud, 0.52 ms) and returns what is there.
+// ones less 0.2 ms (27 missing: 26 byte times of 10 bits at 115200 baud, 2.26 ms, so 2.06 ms)
+// and returns what is there.
 TEST_F(PtyPort, WaitRxSleepsThroughTheMissingBytesThenReturnsWhatCame) {
     TCommPortDriver port(Paths());
     ASSERT_TRUE(port.Connect());
     WriteMaster({7, 8, 9});
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.WaitRX(10, 60000), 3);
+    EXPECT_EQ(port.WaitRX(30, 60000), 3);
     const double elapsed = SecondsSince(start);
-    EXPECT_GE(elapsed, 0.00052);
+    EXPECT_GE(elapsed, 0.00205);
     EXPECT_LT(elapsed, 10.0) << "returned at the limit instead";
     EXPECT_TRUE(port.Connected());
 }

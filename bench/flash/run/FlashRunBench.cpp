@@ -456,7 +456,17 @@ std::string Verdict(bool met) {
 void Summary(const Job& job, const std::vector<Figures>& program,
              const std::vector<Figures>& anchor) {
     std::vector<double> pr, pc, ar, ac, pp;
+    const char* what = job.mode == Mode::Backup ? "backup" : "upgrade";
+    if (std::none_of(program.begin(), program.end(), [](const Figures& f) { return f.good; })) {
+        std::printf("  %s of %zu KB: NO GOOD RUN OF THE PROGRAM, no figures: TARGETS MISSED\n",
+                    what, job.size / 1024);
+        std::fflush(stdout);
+        return;
+    }
     for (const Figures& f : program) {
+        if (!f.good) {
+            continue;  // a failed run's times say nothing; it was printed as NOT GOOD
+        }
         pr.push_back(f.seconds / f.limit);
         pc.push_back(Percent(f.cpuSeconds, f.seconds));
         pp.push_back(Percent(f.processSeconds, f.seconds));
@@ -470,13 +480,13 @@ void Summary(const Job& job, const std::vector<Figures>& program,
     std::printf(
         "  %s of %zu KB, median of %zu: time over the limit %.3f (anchor %.3f, target "
         "<= %.2f): %s\n",
-        job.mode == Mode::Backup ? "backup" : "upgrade", job.size / 1024, program.size(), ratio,
-        Median(ar), kTargetRatio, Verdict(ratio <= kTargetRatio).c_str());
+        what, job.size / 1024, pr.size(), ratio, Median(ar), kTargetRatio,
+        Verdict(ratio <= kTargetRatio).c_str());
     std::printf(
         "  %s of %zu KB, median of %zu: flash worker thread's CPU %.2f %% of a core "
         "(anchor %.2f %%, target <= %.0f %%): %s; the program's whole process %.2f %%\n",
-        job.mode == Mode::Backup ? "backup" : "upgrade", job.size / 1024, program.size(), cpu,
-        Median(ac), kTargetCpuPercent, Verdict(cpu <= kTargetCpuPercent).c_str(), Median(pp));
+        what, job.size / 1024, pc.size(), cpu, Median(ac), kTargetCpuPercent,
+        Verdict(cpu <= kTargetCpuPercent).c_str(), Median(pp));
     std::fflush(stdout);
 }
 
