@@ -1,6 +1,7 @@
 #include "LogFile.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "Exceptions.h"
 
@@ -53,11 +54,16 @@ void LogFile::WriteLines(const std::vector<std::string_view>& lines) {
     for (const std::string_view line : lines) {
         size += line.size() + 2;
     }
-    buffer_.reserve(size);
+    // Sized once and copied into, as this runs for every print message with a thousand lines.
+    std::size_t at = buffer_.size();
+    buffer_.resize(size);
     for (const std::string_view line : lines) {
-        buffer_.insert(buffer_.end(), line.begin(), line.end());
-        buffer_.push_back('\r');
-        buffer_.push_back('\n');
+        if (!line.empty()) {
+            std::memcpy(buffer_.data() + at, line.data(), line.size());
+            at += line.size();
+        }
+        buffer_[at++] = '\r';
+        buffer_[at++] = '\n';
     }
     if (buffer_.size() >= kBufferSize) {
         WriteOut();

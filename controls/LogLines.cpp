@@ -89,6 +89,7 @@ void TLogLines::MarkDrawn() {
 }
 
 void TLogLines::Notify() {
+    ++revision_;  // every change ends here
     if (Updating()) {
         pendingNotice_ = true;
         return;

@@ -4,6 +4,7 @@
 // first or after the last, or a rebuild when none of the lines drawn is left.
 
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -17,6 +18,8 @@ public:
     void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
     int Count() const { return static_cast<int>(lines_.size()); }
+    // Counts every change of the lines; equal revisions mean the same lines.
+    std::uint64_t Revision() const { return revision_; }
     // Line `index`, 0 the oldest; throws std::out_of_range outside 0 .. Count() - 1.
     const QString& Strings(int index) const;
     const QString& operator[](int index) const { return Strings(index); }
@@ -55,6 +58,7 @@ private:
 
     std::deque<QString> lines_;
     std::function<void()> onChange_;
+    std::uint64_t revision_ = 0;
     int updating_ = 0;
     bool pendingNotice_ = false;
     bool rebuild_ = false;

@@ -131,15 +131,11 @@ void TLogMemo::AddLine(const QString& line) {
     }
 }
 
-void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
+TLogMemo::Run TLogMemo::ComparedRun(const std::vector<std::string_view>& lines) const {
     const auto same = [&](int memoIndex, std::size_t index) {
         const std::string_view line = lines[index];
         return lines_[memoIndex] ==
                QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
-    };
-    const auto text = [&](std::size_t index) {
-        return QString::fromLatin1(lines[index].data(),
-                                   static_cast<qsizetype>(lines[index].size()));
     };
     const int count = lines_.Count();
     const int wanted = static_cast<int>(lines.size());
@@ -147,36 +143,43 @@ void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
     // after it go, and the new lines before and after it come. Usually the oldest lines have
     // scrolled out and the newest changed (the run begins the new lines), or a trim has taken
     // the oldest from the memo (the run begins the memo's lines).
-    int shift = 0;  // the memo's lines before the run
-    while (shift < count && (wanted == 0 || !same(shift, 0))) {
-        ++shift;
+    Run run;
+    while (run.shift < count && (wanted == 0 || !same(run.shift, 0))) {
+        ++run.shift;
     }
-    int skip = 0;  // the new lines before the run
-    if (shift == count && count > 0) {
-        while (skip < wanted && !same(0, static_cast<std::size_t>(skip))) {
-            ++skip;
+    if (run.shift == count && count > 0) {
+        while (run.skip < wanted && !same(0, static_cast<std::size_t>(run.skip))) {
+            ++run.skip;
         }
-        if (skip < wanted) {
-            shift = 0;
+        if (run.skip < wanted) {
+            run.shift = 0;
         } else {
-            skip = 0;
+            run.skip = 0;
         }
     }
-    int kept = 0;
-    while (shift + kept < count && skip + kept < wanted &&
-           same(shift + kept, static_cast<std::size_t>(skip + kept))) {
-        ++kept;
+    while (run.shift + run.kept < count && run.skip + run.kept < wanted &&
+           same(run.shift + run.kept, static_cast<std::size_t>(run.skip + run.kept))) {
+        ++run.kept;
     }
+    return run;
+}
+
+void TLogMemo::ShowRun(const std::vector<std::string_view>& lines, Run run) {
+    const auto text = [&](std::size_t index) {
+        return QString::fromLatin1(lines[index].data(),
+                                   static_cast<qsizetype>(lines[index].size()));
+    };
+    const int wanted = static_cast<int>(lines.size());
     lines_.BeginUpdate();
-    lines_.DeleteFirst(shift);
-    lines_.DeleteLast(lines_.Count() - kept);
+    lines_.DeleteFirst(run.shift);
+    lines_.DeleteLast(lines_.Count() - run.kept);
     std::vector<QString> before;
-    before.reserve(static_cast<std::size_t>(skip));
-    for (int i = 0; i < skip; ++i) {
+    before.reserve(static_cast<std::size_t>(run.skip));
+    for (int i = 0; i < run.skip; ++i) {
         before.push_back(text(static_cast<std::size_t>(i)));
     }
     lines_.InsertFirst(std::move(before));
-    for (int i = skip + kept; i < wanted; ++i) {
+    for (int i = run.skip + run.kept; i < wanted; ++i) {
         lines_.Add(text(static_cast<std::size_t>(i)));
     }
     lines_.EndUpdate();
@@ -185,13 +188,53 @@ void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
     }
 }
 
+void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines) {
+    numbered_.reset();
+    ShowRun(lines, ComparedRun(lines));
+}
+
+void TLogMemo::ShowLatin1Lines(const std::vector<std::string_view>& lines, std::uint64_t first) {
+    Run run;
+    if (numbered_ && numbered_->revision == lines_.Revision()) {
+        // The lines numbered in both: the memo's from numbered_->first, the new from `first`.
+        const std::uint64_t memoEnd = numbered_->first + static_cast<std::uint64_t>(lines_.Count());
+        const std::uint64_t from = std::max(numbered_->first, first);
+        std::uint64_t to = std::min(memoEnd, first + lines.size());
+        // The memo's last line may have grown since; it stays only as it is now.
+        if (from < to && to == memoEnd) {
+            const std::string_view now = lines[static_cast<std::size_t>(to - 1 - first)];
+            if (lines_[lines_.Count() - 1] !=
+                QLatin1StringView(now.data(), static_cast<qsizetype>(now.size()))) {
+                --to;
+            }
+        }
+        if (from < to) {
+            run.shift = static_cast<int>(from - numbered_->first);
+            run.skip = static_cast<int>(from - first);
+            run.kept = static_cast<int>(to - from);
+        } else {
+            run.shift = lines_.Count();  // nothing in common
+        }
+    } else {
+        run = ComparedRun(lines);
+    }
+    ShowRun(lines, run);
+    numbered_ = Numbered{first, lines_.Revision()};
+}
+
 void TLogMemo::LogMemoOnTimer() {
     if (!started_) {
         return;
     }
+    const int count = lines_.Count();
+    const bool numbered = numbered_ && numbered_->revision == lines_.Revision();
     lines_.BeginUpdate();
     lines_.TrimTo(maxLines_);
     lines_.EndUpdate();
+    if (numbered) {  // still numbered lines, fewer of them
+        numbered_->first += static_cast<std::uint64_t>(count - lines_.Count());
+        numbered_->revision = lines_.Revision();
+    }
 }
 
 void TLogMemo::ScheduleDrawing() {

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +64,12 @@ public:
     // of them to the file as AddLine does. Lines the memo already shows in the same order are
     // kept, so the view only catches up on what differs. Throws EInOutError as AddLine does.
     void ShowLatin1Lines(const std::vector<std::string_view>& lines);
+    // The same for lines numbered by their source: lines[0] is its line `first`, lines[i] its
+    // line first + i. The source promises that a number always names the same text, except
+    // that the last line of one call may have grown by the next. While the memo's lines are
+    // still those of the last such call (trimmed or not), what it keeps is found by the
+    // numbers instead of by comparing every line; otherwise as above.
+    void ShowLatin1Lines(const std::vector<std::string_view>& lines, std::uint64_t first);
 
     // The memo's own lines: what is added here is shown and trimmed but never written.
     TLogLines& Lines() { return lines_; }
@@ -82,12 +90,28 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The lines to keep: from the memo's `shift`, `kept` of them, which are lines[skip ..].
+    struct Run {
+        int shift = 0;
+        int skip = 0;
+        int kept = 0;
+    };
+    Run ComparedRun(const std::vector<std::string_view>& lines) const;
+    void ShowRun(const std::vector<std::string_view>& lines, Run run);
     void ScheduleDrawing();
+
+    // The numbered lines the memo's lines still are: its first line's number, and the
+    // revision of the lines when they were.
+    struct Numbered {
+        std::uint64_t first = 0;
+        std::uint64_t revision = 0;
+    };
 
     QTimer* trimTimer_;
     QTimer* drawTimer_;
     LogFile file_;
     TLogLines lines_;
+    std::optional<Numbered> numbered_;
     bool started_ = false;
     int maxLines_ = 100;
     int checkTimeout_ = 200;

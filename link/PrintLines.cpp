@@ -8,6 +8,9 @@ void PrintLines::Advance() {
     if (index_ < kLineCount - 1) {
         ++index_;
     } else {
+        if (slots_[Physical(0)].length != 0) {
+            ++gone_;  // an empty line was never shown
+        }
         first_ = (first_ + 1) % kLineCount;
     }
     Current().length = 0;
@@ -42,7 +45,11 @@ void PrintLines::Merge(std::string_view text) {
 
 void PrintLines::Clear() {
     for (int i = 0; i <= index_; ++i) {
-        slots_[Physical(i)].length = 0;
+        Slot& line = slots_[Physical(i)];
+        if (line.length != 0) {
+            ++gone_;
+        }
+        line.length = 0;
     }
     index_ = 0;
     first_ = 0;

@@ -39,6 +39,11 @@ public:
     // valid until the next Merge or Clear.
     std::vector<std::string_view> ShownLines() const;
 
+    // The number of ShownLines()[0] in the store's life: the shown lines that have left since
+    // it was made, scrolled out or cleared. A number always names the same line, and a line
+    // keeps its text, except the last shown one, which may still grow.
+    std::uint64_t FirstShownNumber() const { return gone_; }
+
 private:
     struct Slot {
         std::array<char, kLineLength> text;
@@ -54,6 +59,7 @@ private:
     std::array<Slot, kLineCount> slots_{};
     int first_ = 0;  // the slot that holds line 0, moved on as the oldest lines scroll out
     int index_ = 0;
+    std::uint64_t gone_ = 0;  // shown lines no longer held
 };
 
 }  // namespace vindle

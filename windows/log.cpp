@@ -249,7 +249,7 @@ void TfLog::ShowPrintMessage(const TReceiver& rx) {
     // The memo shows the stored print lines only, and the file receives all of them again.
     try {
         // The memo is filled first, so a file that fails loses nothing on the screen.
-        ui->meLog->ShowLatin1Lines(printLines_->ShownLines());
+        ui->meLog->ShowLatin1Lines(printLines_->ShownLines(), printLines_->FirstShownNumber());
     } catch (const EInOutError& e) {
         GiveUpLogFile(e);
     }

@@ -264,6 +264,50 @@ TEST(LogMemo, ShownLinesReplaceWhatTheViewShows) {
               "z\r\n\xE9t\xE9\r\n");
 }
 
+// Numbered lines are kept by their numbers: a grown last line is taken anew, a trim moves the
+// numbering on, and a change the numbers do not know of makes the memo compare again. The view
+// shows exactly each list, the lines it kept are its own blocks still, and the file receives
+// every list.
+TEST(LogMemo, NumberedLinesKeepWhatTheyShare) {
+    TempDir dir;
+    TLogMemo memo;
+    memo.resize(300, 200);
+    memo.SetMaxLines(3);
+    memo.SetCheckTimeout(100000);  // trimmed below by direct calls only
+    memo.SetFileName(Q(dir.File("memo.log")));
+    memo.SetFileAppend(false);
+    memo.show();
+    memo.Start();
+    const auto show = [&](const std::vector<std::string_view>& lines, std::uint64_t first) {
+        memo.ShowLatin1Lines(lines, first);
+        memo.Flush();
+        EXPECT_EQ(ViewLines(memo), ModelLines(memo));
+        return ModelLines(memo);
+    };
+    constexpr int kMark = 7;  // a line the view made anew would not carry it
+    EXPECT_EQ(show({"a", "b", "c"}, 0), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(show({"a", "b", "cc", "d"}, 0), (QStringList{"a", "b", "cc", "d"}));  // c grew
+    EXPECT_EQ(show({"b", "cc", "d", "e"}, 1), (QStringList{"b", "cc", "d", "e"}));
+    memo.document()->findBlockByNumber(2).setUserState(kMark);  // "d"
+    memo.LogMemoOnTimer();
+    memo.Flush();
+    EXPECT_EQ(ModelLines(memo), (QStringList{"cc", "d", "e"}));  // numbered from 2 now
+    EXPECT_EQ(show({"b", "cc", "d", "e", "f"}, 1), (QStringList{"b", "cc", "d", "e", "f"}));
+    EXPECT_EQ(memo.document()->findBlockByNumber(2).userState(), kMark);
+    memo.Lines().DeleteFirst(1);  // the memo's own change: "cc" is no longer number 2's place
+    EXPECT_EQ(show({"cc", "d", "e", "f"}, 2), (QStringList{"cc", "d", "e", "f"}));
+    EXPECT_EQ(memo.document()->findBlockByNumber(1).userState(), kMark);
+    EXPECT_EQ(show({"p", "q"}, 100), (QStringList{"p", "q"}));  // a cleared source: all anew
+    memo.Stop();
+    EXPECT_EQ(ReadAll(dir.File("memo.log")),
+              "a\r\nb\r\nc\r\n"
+              "a\r\nb\r\ncc\r\nd\r\n"
+              "b\r\ncc\r\nd\r\ne\r\n"
+              "b\r\ncc\r\nd\r\ne\r\nf\r\n"
+              "cc\r\nd\r\ne\r\nf\r\n"
+              "p\r\nq\r\n");
+}
+
 // Lines that leave and come back at the top, as when the log window's print lines come back
 // after a trim, are put in front of what the view shows: the lines on the screen stay as they
 // are instead of being made, laid out and drawn anew.

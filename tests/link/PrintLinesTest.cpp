@@ -165,5 +165,28 @@ TEST(PrintLinesBoundary, ClearAfterScrollingEmptiesTheWholeStore) {
     EXPECT_EQ(StoredLines(*store), (Texts{"a", "b"}));
 }
 
+// The numbers go on across scrolling and clearing, and only lines that were shown count: an
+// empty line left by a long message scrolls out unnumbered.
+TEST(PrintLinesNumbers, NameTheSameLineAcrossScrollingAndClear) {
+    PrintLines store;
+    EXPECT_EQ(store.FirstShownNumber(), 0u);
+    store.Merge(kLong200);  // line 0 stays empty, the text goes on lines 1 and 2
+    store.Merge("\n");
+    EXPECT_EQ(Shown(store), (Texts{kLong200.substr(0, 127), kLong200.substr(127)}));
+    for (int i = 0; i <= 1020; ++i) {
+        store.Merge("L" + std::to_string(i) + "\n");  // the last one scrolls the empty line out
+    }
+    EXPECT_EQ(store.FirstShownNumber(), 0u);
+    EXPECT_EQ(Shown(store).front(), kLong200.substr(0, 127));
+    EXPECT_EQ(Shown(store).size(), 1023u);
+    store.Merge("L1021\n");
+    EXPECT_EQ(store.FirstShownNumber(), 1u);
+    EXPECT_EQ(Shown(store).front(), kLong200.substr(127));
+    store.Clear();  // the 1023 shown lines go: the next line is number 1024
+    store.Merge("a");
+    EXPECT_EQ(store.FirstShownNumber(), 1024u);
+    EXPECT_EQ(Shown(store), Texts{"a"});
+}
+
 }  // namespace
 }  // namespace vindle

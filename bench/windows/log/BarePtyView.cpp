@@ -3,9 +3,13 @@
 // (reply mode), and every 50 ms appends the bytes it reads, as Latin-1 text, to a QPlainTextEdit
 // that keeps the newest 1024 lines, control bytes shown as dots. With --file-rate it also
 // writes that many bytes a second, at each read, into "floor.log" in its directory: the floor
-// of a log window that also saves to a file.
+// of a log window that also saves to a file. With --view its text view's viewport is kept at
+// that size (the window resized by what differs, once its scroll bar has come), so that it draws
+// as many pixels as the log memo it is compared with; with --font it uses that font. It writes
+// its viewport's size, once settled, into "floor-view.txt" in its directory ("WIDTH HEIGHT").
 //
-// usage: bare_pty_view PORT [--file-rate BYTES-PER-SECOND]
+// usage: bare_pty_view PORT [--file-rate BYTES-PER-SECOND] [--view WIDTH HEIGHT]
+//                           [--font POINTS FAMILY]
 
 #include <fcntl.h>
 #include <termios.h>
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -46,8 +51,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double fileRate =
-        argc > 3 && std::strcmp(argv[2], "--file-rate") == 0 ? std::atof(argv[3]) : 0;
+    double fileRate = 0;
+    QSize wantedView;
+    QFont font;
+    bool ownFont = false;
+    for (int i = 2; i < argc; ++i) {
+        const auto option = [&](const char* name, int values) {
+            return std::strcmp(argv[i], name) == 0 && i + values < argc;
+        };
+        if (option("--file-rate", 1)) {
+            fileRate = std::atof(argv[++i]);
+        } else if (option("--view", 2)) {
+            wantedView = QSize(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+            i += 2;
+        } else if (option("--font", 2)) {
+            font = QFont(QString::fromUtf8(argv[i + 2]));
+            font.setPointSizeF(std::atof(argv[i + 1]));
+            ownFont = true;
+            i += 2;
+        } else {
+            std::fprintf(stderr, "bare_pty_view: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
     int file = -1;
     if (fileRate > 0) {
         file = open("floor.log", O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
@@ -66,6 +92,9 @@ int main(int argc, char** argv) {
     auto* view = new QPlainTextEdit;
     view->setReadOnly(true);
     view->setMaximumBlockCount(1024);
+    if (ownFont) {
+        view->setFont(font);
+    }
     window.setCentralWidget(view);
     window.resize(800, 600);
 
@@ -100,6 +129,19 @@ int main(int argc, char** argv) {
         view->moveCursor(QTextCursor::End);
         view->insertPlainText(QString::fromLatin1(buffer, n));
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QSize off = wantedView - view->viewport()->size();
+        if (wantedView.isValid() && !off.isNull()) {
+            window.resize(window.size() + off);
+        }
+    });
+    QTimer::singleShot(2500, [view] {
+        QFile size(QStringLiteral("floor-view.txt"));
+        if (size.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            size.write(QStringLiteral("%1 %2\n")
+                           .arg(view->viewport()->width())
+                           .arg(view->viewport()->height())
+                           .toUtf8());
+        }
     });
     window.show();
     return QApplication::exec();

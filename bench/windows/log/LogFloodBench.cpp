@@ -9,7 +9,10 @@
 // each with "save log to file" down (as started) and up (clicked once the window is up). Beside
 // them two floors: a bare Qt program that shows the same flood read from the pty in a
 // QPlainTextEdit, and the same program also writing as many bytes a second into a file as the
-// program's log file received with the log window shown and the button down.
+// program's log file received with the log window shown and the button down. So that the
+// floors draw what the log window draws, their text view gets the size of the log memo's
+// viewport and the memo's font, both as the program reported them in its runs with the log
+// window shown (the shown runs come first); each run's viewport size is printed.
 // For each it prints
 // - the CPU share of that process alone (from /proc, the player not counted),
 // - how fast its event loop answers an X round trip during the flood: a window manager's ping
@@ -28,6 +31,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,7 +70,22 @@ struct Figures {
     double floodBytesPerSecond = 0;
     double fileBytesPerSecond = 0;
     long residentKb = 0;
+    std::string view;  // the text view's viewport, as the process reported it: "WIDTH HEIGHT"
 };
+
+// What the log memo's viewport was in a shown run: its size and the memo's font.
+struct MemoView {
+    std::string width, height, points, family;
+    bool Known() const { return !width.empty(); }
+};
+
+// The first line of a small file the process wrote in its directory, or "".
+std::string FirstLine(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
 
 long long FileSize(const std::string& path) {
     struct stat info {};
@@ -77,7 +97,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate) {
+Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoView& memo) {
     WorkDir dir;
     PlayerProcess player(PLAYER_EXE, dir, true);
     std::vector<std::string> argv = mode.argv;
@@ -87,6 +107,10 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate) {
     if (mode.kind == Kind::FloorWithFile) {
         argv.push_back("--file-rate");
         argv.push_back(std::to_string(fileRate));
+    }
+    if (mode.kind != Kind::Program && memo.Known()) {
+        argv.insert(argv.end(),
+                    {"--view", memo.width, memo.height, "--font", memo.points, memo.family});
     }
     Process program(argv, ProgramEnvironment(dir, player.Link()), dir.Path());
     const auto mapped = x.WaitForMap(program.Pid(), std::chrono::seconds(20));
@@ -104,6 +128,22 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate) {
         std::exit(1);
     }
     XPaints paints(mapped->window);
+    Figures f;
+    if (mode.kind == Kind::Program) {
+        std::istringstream reported(FirstLine(dir.File("log-view.txt")));
+        MemoView seen;
+        reported >> seen.width >> seen.height >> seen.points;
+        std::getline(reported >> std::ws, seen.family);
+        f.view = seen.width.empty() ? "-" : seen.width + "x" + seen.height;
+        if (mode.log == LogWindow::Shown && !seen.family.empty()) {
+            memo = seen;
+        }
+    } else {
+        std::istringstream reported(FirstLine(dir.File("floor-view.txt")));
+        std::string width, height;
+        reported >> width >> height;
+        f.view = width.empty() ? "-" : width + "x" + height;
+    }
 
     const std::string file = dir.File(mode.file);
     const double cpu0 = ProcessCpuSeconds(program.Pid());
@@ -113,7 +153,6 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate) {
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(seconds);
     std::vector<double> pings;
-    Figures f;
     for (auto next = start; Clock::now() < end; next += kPingPeriod) {
         std::this_thread::sleep_until(next);
         paints.Drain();
@@ -184,6 +223,7 @@ int main(int argc, char** argv) {
     };
     const int count = static_cast<int>(modes.size());
     XWatch x;
+    MemoView memo;
     std::vector<std::vector<Figures>> figures(modes.size());
     const auto median = [&](int m, auto member) {
         std::vector<double> values;
@@ -196,7 +236,7 @@ int main(int argc, char** argv) {
         for (int turn = 0; turn < count; ++turn) {
             const int m = (round + turn) % count;
             const double fileRate = median(0, &Figures::fileBytesPerSecond);
-            figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate));
+            figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate, memo));
         }
     }
 
@@ -204,25 +244,38 @@ int main(int argc, char** argv) {
         "print flood at 115200 baud (line rate %.0f bytes/s), %d interleaved rounds of %d s, "
         "medians:\n",
         kLineRate, rounds, seconds);
-    std::printf("%-28s %6s %8s %6s %6s %4s %8s %7s %9s %13s %8s %6s\n", "", "CPU %", "ping p50",
+    std::printf("%-28s %6s %8s %6s %6s %4s %8s %7s %9s %13s %8s %6s %9s\n", "", "CPU %", "ping p50",
                 "p99", "max", "lost", "drawn/s", "Mpx/s", "rows", "flood B/s", "file MB/s",
-                "RSS MB");
+                "RSS MB", "view");
     for (int m = 0; m < count; ++m) {
         const double flood = median(m, &Figures::floodBytesPerSecond);
         const std::string rows = std::to_string(static_cast<int>(median(m, &Figures::top))) + "-" +
                                  std::to_string(static_cast<int>(median(m, &Figures::bottom)));
         std::printf(
-            "%-28s %6.2f %8.2f %6.2f %6.2f %4.0f %8.1f %7.2f %9s %6.0f (%3.0f%%) %8.2f %6.1f\n",
+            "%-28s %6.2f %8.2f %6.2f %6.2f %4.0f %8.1f %7.2f %9s %6.0f (%3.0f%%) %8.2f %6.1f "
+            "%9s\n",
             modes[m].name, median(m, &Figures::cpuPercent), median(m, &Figures::p50),
             median(m, &Figures::p99), median(m, &Figures::max), median(m, &Figures::lostPings),
             median(m, &Figures::rectanglesPerSecond), median(m, &Figures::megapixelsPerSecond),
             rows.c_str(), flood, 100 * flood / kLineRate,
-            median(m, &Figures::fileBytesPerSecond) / 1e6, median(m, &Figures::residentKb) / 1024);
+            median(m, &Figures::fileBytesPerSecond) / 1e6, median(m, &Figures::residentKb) / 1024,
+            figures[m].empty() ? "" : figures[m].back().view.c_str());
     }
     std::printf(
         "ping in ms; drawn: what the X server saw drawn into the main window (DAMAGE "
         "rectangles);\nthe log window shown: its title in the main window's, checked before "
-        "each run\n");
+        "each run;\nview: the text view's viewport (the log memo's in the program) in pixels, - "
+        "where "
+        "not reported.\n");
+    if (memo.Known()) {
+        std::printf(
+            "The floors' text view was given the log memo's viewport, %sx%s, and its font, %s "
+            "%s pt,\nso that both draw the same area (a fair anchor, the targets unchanged; "
+            "the floor's own default\nwould be its 800x600 window).\n",
+            memo.width.c_str(), memo.height.c_str(), memo.family.c_str(), memo.points.c_str());
+    } else {
+        std::printf("The log memo's viewport was not reported: the floors kept their own size.\n");
+    }
     const auto target = [&](int m, int floor) {
         const double cpu = median(m, &Figures::cpuPercent);
         const double anchor = median(floor, &Figures::cpuPercent);
