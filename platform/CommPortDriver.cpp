@@ -8,9 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "PseudoTerminal.h"
 
@@ -26,6 +28,11 @@ bool MeansDeviceGone(int error) {
 speed_t SpeedOf(TBaudRate rate) {
     return rate == br57600 ? B57600 : B115200;
 }
+
+constexpr long long kNanosecondsPerSecond = 1'000'000'000;
+constexpr long long kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+// How much sooner than the last awaited byte a sleep in WaitRX ends.
+constexpr std::chrono::microseconds kWakeEarly{200};
 
 int ElapsedMs(std::chrono::steady_clock::time_point since) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -268,28 +275,71 @@ unsigned TCommPortDriver::ReadData(void* buffer, unsigned max) {
     return got;
 }
 
+int TCommPortDriver::Waiting(int fd) {
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0) {
+        if (MeansDeviceGone(errno)) {
+            DeviceGone(fd, "count", errno);
+            return -1;
+        }
+        return 0;
+    }
+    return waiting;
+}
+
 int TCommPortDriver::CountRX() {
     const int fd = fd_.load();
     if (fd < 0) {
         return 0;
     }
-    int waiting = 0;
-    if (ioctl(fd, FIONREAD, &waiting) != 0) {
-        if (MeansDeviceGone(errno)) {
-            DeviceGone(fd, "count", errno);
-        }
-        return 0;
-    }
-    if (waiting > 0) {
-        return waiting;
+    const int waiting = Waiting(fd);
+    if (waiting != 0) {
+        return std::max(waiting, 0);
     }
     if (!WaitReadable(fd, 1)) {
         return 0;
     }
-    if (ioctl(fd, FIONREAD, &waiting) != 0) {
+    return std::max(Waiting(fd), 0);
+}
+
+int TCommPortDriver::WaitRX(unsigned count, unsigned limitMs) {
+    const int fd = fd_.load();
+    if (fd < 0) {
         return 0;
     }
-    return waiting;
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(limitMs);
+    const auto byteTime = nanoseconds(kNanosecondsPerSecond * kBitsPerByte / rate_);
+    for (;;) {
+        const int waiting = Waiting(fd);
+        if (waiting < 0) {
+            return 0;
+        }
+        if (static_cast<unsigned>(waiting) >= count) {
+            return waiting;
+        }
+        const auto left = deadline - steady_clock::now();
+        if (left <= nanoseconds::zero()) {
+            return waiting;
+        }
+        if (waiting > 0) {
+            // The rest are on their way at the line rate: one sleep for nearly all of them
+            // rather than a wake-up for each. It ends a little before the last is due (a
+            // thread woken from a long sleep may start late), the caller takes these, and the
+            // last ones end its next wait as they come: the end of a block is not slept past.
+            const unsigned missing = count - static_cast<unsigned>(waiting);
+            const auto sleep = byteTime * (missing - 1) - kWakeEarly;
+            if (sleep > nanoseconds::zero()) {
+                std::this_thread::sleep_for(std::min<nanoseconds>(sleep, left));
+            }
+            return fd_.load() == fd ? std::max(Waiting(fd), 0) : 0;
+        }
+        // The first byte ends this wait, and so does a hang-up.
+        WaitReadable(fd, static_cast<int>(ceil<milliseconds>(left).count()));
+        if (fd_.load() != fd) {
+            return 0;
+        }
+    }
 }
 
 bool TCommPortDriver::ReadByte(std::uint8_t& byte) {

@@ -14,6 +14,17 @@
 //   0 when nothing is waiting or the port is closed.
 // - CountRX() is the number of bytes waiting. When none are, it first waits up to about a
 //   millisecond for one, so that a caller polling it in a loop does not spin a CPU.
+// - WaitRX(count, limitMs) waits for received bytes without waking for each one and returns
+//   the number waiting; it takes nothing (the bytes stay for ReadData and ReadByte). It
+//   returns at once when `count` are waiting (count 0: at once, whatever is waiting). While
+//   none are waiting it waits for the first to come, which ends the wait at once. When some
+//   are waiting but fewer than `count`, it sleeps once, for the time all but the last of the
+//   missing ones take on the wire at BaudRate() (10 bits a byte) less 0.2 ms (not at all
+//   when that leaves no time), and returns what is waiting then, which may still be fewer
+//   than `count`: a caller takes those and asks again, so that the last bytes end its next
+//   wait as they come. It returns after about limitMs ms at the
+//   latest, with what is waiting (0 when nothing came); 0 on a closed port, and 0 once the
+//   device has gone (noticed at once while nothing is waiting, else when the sleep ends).
 // - A device that goes away (unplugged adapter, hung-up line) closes the port: later calls
 //   behave as on a closed port. Nothing blocks longer than the time-outs above.
 
@@ -65,6 +76,7 @@ public:
     unsigned SendData(const void* data, unsigned count);
     unsigned ReadData(void* buffer, unsigned max);
     int CountRX();
+    int WaitRX(unsigned count, unsigned limitMs);
     // One waiting byte; false when none is waiting (after the same short wait as CountRX).
     bool ReadByte(std::uint8_t& byte);
     void FlushBuffers(bool inBuffer, bool outBuffer);
@@ -90,6 +102,8 @@ private:
     void DeviceGone(int fd, const char* what, int error);
     // Waits up to timeoutMs for input; true when a byte is waiting. Closes on a hang-up.
     bool WaitReadable(int fd, int timeoutMs);
+    // The bytes waiting on `fd`, -1 when the device has gone (the port is then closed).
+    int Waiting(int fd);
     void SetError(std::string text);
 
     PortPaths paths_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DeferredIconStyle.h"
+#include "FlashAutomation.h"
 #include "Guarded.h"
 #include "Program.h"
 #include "SingleInstance.h"
@@ -53,6 +54,11 @@ int main(int argc, char* argv[]) {
         }
         program = std::make_unique<vindle::TVindle>(commandLine, settings);
         program->Show();
+        // Only a benchmark asks for it (VINDLE_AUTOMATE_FLASH).
+        const auto automation = vindle::FlashAutomation::FromEnvironment();
+        if (automation) {
+            automation->Start();
+        }
         QApplication::exec();
     });
     program.reset();

@@ -392,14 +392,21 @@ void Player::Impl::Run() {
         WriteOutput(now);
         changed.notify_all();
 
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextEvent(now) - now);
-        const int timeout = static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, 1000));
+        // To the nanosecond: a paced byte is due every 87 microseconds at 115200 baud, and a
+        // wait rounded up to whole milliseconds would send them in bursts, late.
+        const auto wait = std::clamp<Clock::duration>(NextEvent(now) - now, Clock::duration::zero(),
+                                                      std::chrono::seconds(1));
+        const auto wholeSeconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec timeout{
+            static_cast<time_t>(wholeSeconds.count()),
+            static_cast<long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(wait - wholeSeconds).count())};
         pollfd fds[2] = {{wake, POLLIN, 0}, {-1, 0, 0}};
         if (!unplugged && !hungUp) {
             fds[1] = {master, static_cast<short>(POLLIN | (writeBlocked ? POLLOUT : 0)), 0};
         }
         lock.unlock();
-        poll(fds, 2, timeout);
+        ppoll(fds, 2, &timeout, nullptr);
         lock.lock();
 
         std::uint64_t count;

@@ -2,6 +2,14 @@
 
 namespace vindle {
 
+namespace {
+
+// The longest a wait for the player goes without looking at the cancel: longer than a block
+// takes on the wire at 57600 baud (44 ms), so that a block is awaited in one piece.
+constexpr unsigned kWaitSliceMs = 50;
+
+}  // namespace
+
 unsigned CommPortFlashPort::SendData(const void* data, unsigned count) {
     return port_.SendData(data, count);
 }
@@ -21,6 +29,19 @@ bool CommPortFlashPort::Fill() {
 
 int CommPortFlashPort::CountRX() {
     return Fill() ? static_cast<int>(end_ - begin_) : 0;
+}
+
+int CommPortFlashPort::WaitRX(unsigned count) {
+    // What was taken already is handed out first, without a call to the driver.
+    if (begin_ < end_) {
+        return static_cast<int>(end_ - begin_);
+    }
+    begin_ = end_ = 0;
+    if (port_.WaitRX(count, kWaitSliceMs) <= 0) {
+        return 0;
+    }
+    end_ = port_.ReadData(buffer_.data(), static_cast<unsigned>(buffer_.size()));
+    return static_cast<int>(end_);
 }
 
 bool CommPortFlashPort::ReadByte(std::uint8_t& byte) {

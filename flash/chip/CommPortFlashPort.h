@@ -15,6 +15,7 @@ public:
 
     unsigned SendData(const void* data, unsigned count) override;
     int CountRX() override;
+    int WaitRX(unsigned count) override;
     bool ReadByte(std::uint8_t& byte) override;
     unsigned ReadData(void* buffer, unsigned max) override;
     void FlushBuffers() override;

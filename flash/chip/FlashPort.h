@@ -15,6 +15,15 @@ public:
     // Received bytes waiting. When none are, the real port first waits about a millisecond,
     // so a loop polling this does not spin a processor.
     virtual int CountRX() = 0;
+    // Received bytes waiting: once `count` are, or fewer after a short wait (50 ms at most, so
+    // that the caller sees a cancel in good time). The real port sleeps while the missing bytes
+    // are on the wire rather than waking for each, so a caller that knows how many bytes it
+    // awaits asks for them all, takes what came and asks for the rest. A port without such a
+    // wait (the simulated ones of the tests) answers as CountRX.
+    virtual int WaitRX(unsigned count) {
+        static_cast<void>(count);
+        return CountRX();
+    }
     // Takes one received byte; false when none was waiting.
     virtual bool ReadByte(std::uint8_t& byte) = 0;
     // Up to max waiting bytes; how many were taken.

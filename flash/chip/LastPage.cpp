@@ -15,11 +15,11 @@ bool ReadPage(FlashLink& link, std::uint32_t address, FlashPage& page) {
     link.LoadAddress(address);
     link.WriteReg(kBurstLength, 255);
     link.StartBurstRead();
-    for (std::uint8_t& byte : page) {
-        if (link.Cancelled() || !link.WaitByte()) {
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (link.Cancelled() || !link.WaitByte(static_cast<unsigned>(page.size() - i))) {
             return false;
         }
-        byte = link.FData;
+        page[i] = link.FData;
         link.FBlockSum += link.FData;
     }
     return true;
@@ -75,8 +75,8 @@ bool RestoreLastPage(FlashLink& link, FlashLog& log, std::uint32_t address, cons
 }
 
 bool WaitBurstEcho(FlashLink& link) {
-    for (int i = 0; i < 256; ++i) {
-        if (!link.WaitByte()) {
+    for (unsigned i = 0; i < 256; ++i) {
+        if (!link.WaitByte(256 - i)) {
             return false;
         }
     }

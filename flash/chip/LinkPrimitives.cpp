@@ -28,17 +28,17 @@ void FlashLink::StartBurstWrite() {
     SendByte(kDataPort);
 }
 
-void FlashLink::PollByte() {
+void FlashLink::PollByte(unsigned awaited) {
     // A byte that could not be taken after all (the device went away meanwhile) is no answer.
-    if (port_.CountRX() > 0 && port_.ReadByte(FData)) {
+    if (port_.WaitRX(awaited) > 0 && port_.ReadByte(FData)) {
         FWaiting = false;
     }
 }
 
-bool FlashLink::WaitByte() {
+bool FlashLink::WaitByte(unsigned awaited) {
     FWaiting = true;
     for (;;) {
-        PollByte();
+        PollByte(awaited);
         if (Cancelled()) {
             return false;
         }
@@ -55,7 +55,7 @@ std::uint8_t FlashLink::ReadReg(std::uint8_t reg) {
     SendByte(reg | kReadFlag);
     FWaiting = true;
     while (FWaiting) {
-        PollByte();
+        PollByte(1);
         if (Cancelled() || (FWaiting && PortGone())) {
             break;
         }
@@ -130,7 +130,7 @@ bool FlashLink::ReadBlock(std::uint32_t address) {
     WriteReg(kBurstLength, static_cast<std::uint8_t>(FBlockSize - 1));
     StartBurstRead();
     for (unsigned i = 0; i < FBlockSize; ++i) {
-        if (Cancelled() || !WaitByte()) {
+        if (Cancelled() || !WaitByte(FBlockSize - i)) {
             return false;
         }
         FReadBuf[i] = FData;
@@ -172,12 +172,12 @@ bool FlashLink::CheckBlock(std::uint32_t address, std::span<const std::uint8_t> 
     const unsigned length = FBlockSize;
     FEchoesLeft = length;
     // The first echo is whatever lies below the block.
-    if (!WaitByte()) {
+    if (!WaitByte(FEchoesLeft)) {
         return false;
     }
     --FEchoesLeft;
     for (unsigned j = 0; j + 1 < length; ++j) {
-        if (Cancelled() || !WaitByte()) {
+        if (Cancelled() || !WaitByte(FEchoesLeft)) {
             return false;
         }
         --FEchoesLeft;
@@ -193,7 +193,7 @@ bool FlashLink::CheckBlock(std::uint32_t address, std::span<const std::uint8_t> 
 
 bool FlashLink::DrainEchoes() {
     while (FEchoesLeft > 0) {
-        if (!WaitByte()) {
+        if (!WaitByte(FEchoesLeft)) {
             return false;
         }
         --FEchoesLeft;

@@ -4,7 +4,8 @@
 // DQ6 toggle wait, and burst reads and writes of one block with their echoes.
 //
 // Every command goes out in one SendData call and nothing is paced. No wait has a time-out:
-// each ends when its byte comes, when the run is cancelled or when the port is gone.
+// each ends when its byte comes, when the run is cancelled or when the port is gone. A wait
+// tells the port how many bytes are still to come, so that it need not wake for each.
 
 #include <array>
 #include <atomic>
@@ -55,8 +56,9 @@ public:
     void StartBurstRead();
     void StartBurstWrite();
     // True when a byte has arrived in FData; false when the run is cancelled (even if the
-    // byte came in that step) or the port is gone.
-    bool WaitByte();
+    // byte came in that step) or the port is gone. `awaited` is how many bytes the caller
+    // still waits for, this one included: the port may sleep until that many could be there.
+    bool WaitByte(unsigned awaited = 1);
     void FlushLink();
     void FlushLinkEnd();
 
@@ -97,7 +99,7 @@ public:
 
 private:
     void SendTx(const std::uint8_t* bytes, unsigned count);
-    void PollByte();
+    void PollByte(unsigned awaited);
 
     FlashPort& port_;
     const std::atomic<bool>& terminate_;

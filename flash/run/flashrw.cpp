@@ -20,6 +20,8 @@ FlashRW::FlashRW(const FlashParams& params, FlashWorkerHost& host, PlayerLink& l
       session_(session),
       timings_(timings) {
     params_.SwMode = host_.SwModeChecked();
+    // The thread's name in the system's lists of the program's threads.
+    setObjectName(QStringLiteral("FlashRW"));
     // The end is heard on the user-interface thread, where this object lives.
     connect(this, &QThread::finished, this, &FlashRW::Ended, Qt::QueuedConnection);
 }
@@ -62,7 +64,14 @@ void FlashRW::AddLog(const std::string& line) {
 }
 
 void FlashRW::ReportProgress(std::uint16_t percent) {
+    // The bodies report after every block, and a 2 MB run has 8192 blocks but only 101
+    // percentages: a report of what the gauge and the title show already goes nowhere, so the
+    // run does not wait for the user-interface thread after each block.
+    if (shownPercent_ == percent) {
+        return;
+    }
     Synchronize([&] { host_.ShowProgress(percent); });
+    shownPercent_ = percent;
 }
 
 void FlashRW::AskRestartPlayer(std::string_view text) {

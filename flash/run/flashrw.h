@@ -91,6 +91,8 @@ private:
     FlashSession& session_;
     const FlashTimings timings_;
     std::atomic<bool> terminate_{false};
+    // The percentage the window shows since the last report, none before the first.
+    std::optional<std::uint16_t> shownPercent_;
 
     std::mutex syncMutex_;
     std::condition_variable syncDone_;

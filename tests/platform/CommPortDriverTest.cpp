@@ -121,6 +121,99 @@ TEST_F(PtyPort, IdleCountRxWaitsBrieflyInsteadOfSpinning) {
     EXPECT_LT(cpu, elapsed / 2);
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(PtyPort, WaitRxReturnsOnceTheBytesAreThereAndTakesNone) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    WriteMaster({1, 2, 3, 4, 5});
+    EXPECT_EQ(port.WaitRX(5, 10000), 5);
+    EXPECT_EQ(port.WaitRX(2, 10000), 5) << "more than asked for counts all that wait";
+    EXPECT_EQ(port.WaitRX(0, 10000), 5);
+    std::uint8_t buf[8] = {};
+    ASSERT_EQ(port.ReadData(buf, sizeof buf), 5u);
+    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 5), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+}
+
+// The far end sends a byte at a time, far slower than the line rate. A caller that takes what
+// each wait returns and asks for the rest gets every byte, in order, and no wait comes back
+// empty while the bytes keep coming.
+TEST_F(PtyPort, WaitRxAndTakingWhatCameGetsEveryByteThatTrickles) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    std::thread sender([this] {
+        for (std::uint8_t b = 1; b <= 20; ++b) {
+            WriteMaster({b});
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    std::vector<std::uint8_t> got;
+    int emptyWaits = 0;
+    while (got.size() < 20 && emptyWaits < 100) {
+        const int waiting = port.WaitRX(static_cast<unsigned>(20 - got.size()), 30000);
+        emptyWaits += waiting == 0;
+        std::uint8_t buf[32] = {};
+        const unsigned n = port.ReadData(buf, sizeof buf);
+        got.insert(got.end(), buf, buf + n);
+    }
+    sender.join();
+    EXPECT_EQ(emptyWaits, 0);
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t b = 1; b <= 20; ++b) expected.push_back(b);
+    EXPECT_EQ(got, expected);
+}
+
+// With some bytes there and more to come, the wait sleeps for all but the last of the missing
+// ones less 0.2 ms (27 missing: 26 byte times of 10 bits at 115200 baud, 2.26 ms, so 2.06 ms)
+// and returns what is there.
+TEST_F(PtyPort, WaitRxSleepsThroughTheMissingBytesThenReturnsWhatCame) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    WriteMaster({7, 8, 9});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(30, 60000), 3);
+    const double elapsed = SecondsSince(start);
+    EXPECT_GE(elapsed, 0.00205);
+    EXPECT_LT(elapsed, 10.0) << "returned at the limit instead";
+    EXPECT_TRUE(port.Connected());
+}
+
+TEST_F(PtyPort, WaitRxGivesUpAtItsLimitWhenNothingComes) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(1, 60), 0);
+    EXPECT_GE(SecondsSince(start), 0.06);
+    EXPECT_TRUE(port.Connected());
+}
+
+// A hang-up ends the wait long before its limit.
+TEST_F(PtyPort, WaitRxEndsWhenTheDeviceGoes) {
+    TCommPortDriver port(Paths());
+    ASSERT_TRUE(port.Connect());
+    std::thread unplug([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        close(master_);
+        master_ = -1;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(10, 60000), 0);
+    unplug.join();
+    EXPECT_LT(SecondsSince(start), 10.0);
+    EXPECT_FALSE(port.Connected());
+    EXPECT_FALSE(port.LastError().empty());
+}
+
+TEST(CommPortDriver, WaitRxOnAClosedPortIsZeroAtOnce) {
+    TCommPortDriver port([](int) { return std::string("/dev/vindle-no-such-port"); });
+    EXPECT_FALSE(port.Connect());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitRX(1, 60000), 0);
+    EXPECT_LT(SecondsSince(start), 10.0);
+}
+
 TEST_F(PtyPort, SecondOpenOfTheSameDeviceIsRefused) {
     TCommPortDriver first(Paths());
     TCommPortDriver second(Paths());

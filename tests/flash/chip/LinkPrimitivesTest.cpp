@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FlashFixture.h"
+#include "LastPage.h"
 
 namespace vindle::test {
 namespace {
@@ -113,6 +114,49 @@ TEST_F(LinkPrimitives, EchoCheckWithVerifyOffComparesNothing) {
     const std::vector<Bytes> readBack(port->Sends().begin() + before, port->Sends().end());
     EXPECT_EQ(readBack,
               (std::vector<Bytes>{{0x21, 0xFF}, {0x22, 0x02}, {0x23, 0x00}, {0x25, 0x00}, {0xA4}}));
+}
+
+// Every wait says how many bytes are still to come, this one included, so that the real port
+// can sleep while they are on the wire instead of waking for each.
+TEST_F(LinkPrimitives, EveryWaitSaysHowManyBytesAreStillToCome) {
+    const auto countdown = [](unsigned from) {
+        std::vector<unsigned> counts;
+        for (unsigned n = from; n >= 1; --n) counts.push_back(n);
+        return counts;
+    };
+    ASSERT_TRUE(link->ReadBlock(0x1234));
+    EXPECT_EQ(port->WaitsFor(), countdown(256));
+
+    port->ClearLog();
+    ASSERT_TRUE(link->ReadFlashByte(0x10));
+    EXPECT_EQ(port->WaitsFor(), std::vector<unsigned>{1});
+
+    port->ClearLog();
+    chip->Fill(0xFF);
+    const Bytes data = Pattern(256, 0x300);
+    link->ProgramBlock(0x300, data);
+    ASSERT_TRUE(link->CheckBlock(0x300, data));
+    std::vector<unsigned> echoesThenReadBack = countdown(256);
+    echoesThenReadBack.push_back(1);
+    EXPECT_EQ(port->WaitsFor(), echoesThenReadBack);
+
+    port->ClearLog();
+    link->FVerify = true;
+    chip->Fill(0xFF);
+    port->CorruptAnswer(1, 0x01);  // a mismatch at the second echo
+    link->ProgramBlock(0x300, data);
+    ASSERT_FALSE(link->CheckBlock(0x300, data));
+    ASSERT_TRUE(link->DrainEchoes());
+    std::vector<unsigned> upToTheMismatchThenTheRest = {256, 255};
+    const std::vector<unsigned> rest = countdown(254);
+    upToTheMismatchThenTheRest.insert(upToTheMismatchThenTheRest.end(), rest.begin(), rest.end());
+    EXPECT_EQ(port->WaitsFor(), upToTheMismatchThenTheRest);
+
+    port->ClearLog();
+    chip->Fill(0xFF);
+    link->ProgramBlock(0x300, data);
+    ASSERT_TRUE(WaitBurstEcho(*link));
+    EXPECT_EQ(port->WaitsFor(), countdown(256));
 }
 
 TEST(LinkToggle, AgreeingBit6EndsTheWaitWhateverTheOtherBits) {

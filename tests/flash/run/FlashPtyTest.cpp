@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -103,6 +105,48 @@ TEST_F(FlashPty, UpgradeOfASmallImage) {
     EXPECT_EQ(Bytes(flash.end() - 256, flash.end()), Bytes(old.end() - 256, old.end()));
     EXPECT_EQ(player->FlashStats().erases, 1u);
     EXPECT_EQ(player->MalformedCount(), 0u);
+}
+
+// Paced at the line rate, the answers trickle in as over a real line, a few bytes at a time;
+// the run still takes every byte, in order.
+TEST_F(FlashPty, APacedBackupTakesEveryByte) {
+    const Bytes flash = Pattern(512 * K);
+    Start("SST39SF040", flash);
+    player->SetPacing(true);
+    Run(dir.File("b.bin") + ";4096:12288", kFlashModeBackup);
+    ASSERT_FALSE(report.lines.empty());
+    EXPECT_EQ(report.lines.back().rfind("LOG: Finished!(", 0), 0u) << report.lines.back();
+    const std::string file = ReadAll(dir.File("b.bin"));
+    EXPECT_EQ(Bytes(file.begin(), file.end()), Bytes(flash.begin() + 4096, flash.begin() + 12288));
+}
+
+// No time-out: a player that stops answering keeps the run waiting until the user cancels, and
+// the cancel ends it at once.
+TEST_F(FlashPty, ASilentPlayerKeepsTheBackupWaitingUntilTheCancel) {
+    Start("SST39SF040", Pattern(512 * K));
+    std::atomic<bool> silent{false};
+    report.onProgress = [&](std::uint16_t) {
+        if (report.progress.size() == 3) {
+            player->SetSilent(true);
+            silent = true;
+        }
+    };
+    std::atomic<bool> ended{false};
+    std::thread run([&] {
+        Run(dir.File("b.bin"), kFlashModeBackup);
+        ended = true;
+    });
+    ASSERT_TRUE(player->WaitUntil([&] { return silent.load(); }, std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(ended.load()) << "the run gave up by itself";
+    terminate = true;
+    run.join();
+    EXPECT_NE(
+        std::find(report.lines.begin(), report.lines.end(), "ERR: terminate upgrade/backup flash!"),
+        report.lines.end());
+    for (const std::string& line : report.lines) {
+        EXPECT_EQ(line.find("Finished"), std::string::npos);
+    }
 }
 
 TEST_F(FlashPty, AnUnpluggedAdapterEndsTheBackupWithOneLine) {

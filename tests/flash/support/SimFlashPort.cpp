@@ -67,6 +67,11 @@ int SimFlashPort::CountRX() {
     return static_cast<int>(rx_.size());
 }
 
+int SimFlashPort::WaitRX(unsigned count) {
+    waitsFor_.push_back(count);
+    return CountRX();
+}
+
 bool SimFlashPort::ReadByte(std::uint8_t& byte) {
     if (rx_.empty()) {
         return false;

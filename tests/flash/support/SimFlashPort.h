@@ -25,6 +25,8 @@ public:
 
     unsigned SendData(const void* data, unsigned count) override;
     int CountRX() override;
+    // Records how many bytes the run said it waits for, then answers as CountRX.
+    int WaitRX(unsigned count) override;
     bool ReadByte(std::uint8_t& byte) override;
     unsigned ReadData(void* buffer, unsigned max) override;
     void FlushBuffers() override;
@@ -41,8 +43,11 @@ public:
     void ClearLog() {
         sends_.clear();
         commands_.clear();
+        waitsFor_.clear();
     }
     std::size_t Waiting() const { return rx_.size(); }
+    // The counts of every WaitRX call, in order.
+    const std::vector<unsigned>& WaitsFor() const { return waitsFor_; }
 
     // Answer byte n, counted from now, is lost or has bits flipped.
     void DropAnswer(std::size_t n) { faults_[answered_ + n].drop = true; }
@@ -71,6 +76,7 @@ private:
     sim::Chip chip_;
     std::vector<Bytes> sends_;
     std::vector<sim::LinkCommand> commands_;
+    std::vector<unsigned> waitsFor_;
     std::deque<std::uint8_t> rx_;
     std::map<std::size_t, Fault> faults_;
     std::size_t answered_ = 0;
