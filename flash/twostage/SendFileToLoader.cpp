@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "CommandPackets.h"
-#include "FlashErrors.h"
-#include "ImageCheck.h"
-#include "ImageFile.h"
 #include "LoaderReply.h"
 
 namespace vindle {
@@ -92,35 +89,6 @@ void SendFileToLoader(FlashLink& link, FlashLog& log, const HeldImage& image,
             static_cast<std::uint16_t>(std::min<std::uint64_t>(FFilePos * 100 / FFileSize, 100)));
     }
     log.AddLog(reply.Token(), "Finish");
-}
-
-void SendFileToLoader(FlashLink& link, FlashLog& log, const std::string& name,
-                      std::uint8_t FSwCmdSet, std::chrono::milliseconds replyGap) {
-    ImageFile file;
-    if (!file.Open(name)) {
-        log.Fail(feOpenInput);
-        return;
-    }
-    HeldImage image;
-    switch (ReadImage(file, link.CancelFlag(), image)) {
-        case ImageVerdict::Ok:
-            break;
-        case ImageVerdict::Cancelled:
-            return;  // a cancel ends the stage without a line
-        case ImageVerdict::TooLarge:
-            log.FailWith("image larger than the 16 MB the link can address!");
-            return;
-        case ImageVerdict::NoMemory:
-            log.Fail(feAllocate);
-            return;
-        case ImageVerdict::Empty:
-        case ImageVerdict::Unreadable:
-        case ImageVerdict::DataBeyondChip:
-            log.Fail(feReadInput);
-            return;
-    }
-    file.Close();
-    SendFileToLoader(link, log, image, FSwCmdSet, replyGap);
 }
 
 }  // namespace vindle

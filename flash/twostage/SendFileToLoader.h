@@ -31,9 +31,4 @@ bool AwaitLoaderReply(FlashLink& link, FlashLog& log, std::chrono::milliseconds 
 void SendFileToLoader(FlashLink& link, FlashLog& log, const HeldImage& image,
                       std::uint8_t FSwCmdSet, std::chrono::milliseconds replyGap);
 
-// The same for a file by name, read whole first: "ERR: fail to open input file!" when it
-// cannot be opened, "ERR: fail to read input file!" when it cannot be read whole.
-void SendFileToLoader(FlashLink& link, FlashLog& log, const std::string& name,
-                      std::uint8_t FSwCmdSet, std::chrono::milliseconds replyGap);
-
 }  // namespace vindle

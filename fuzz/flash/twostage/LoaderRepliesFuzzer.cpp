@@ -1,17 +1,16 @@
 // The second stage of the two-stage upgrade fed arbitrary loader replies: every byte string
 // ends the stage with its lines, never reads outside the reply, never hangs.
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <string>
 
 #include "FlashLog.h"
 #include "FlashPort.h"
 #include "FlashReport.h"
+#include "HeldImage.h"
 #include "LinkPrimitives.h"
 #include "SendFileToLoader.h"
 
@@ -57,29 +56,15 @@ public:
     void ResetLinkForLoader() override {}
 };
 
-// An image of three frames, the last one short; removed when the fuzzer ends.
-struct TempImage {
-    TempImage() {
-        char name[] = "/tmp/vindle-loader-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) {
-            const std::string bytes(700, '\x5A');
-            [[maybe_unused]] const ssize_t n = write(fd, bytes.data(), bytes.size());
-            close(fd);
-            path = name;
-        }
-    }
-    ~TempImage() {
-        if (!path.empty()) {
-            unlink(path.c_str());
-        }
-    }
-    std::string path;
-};
-
-const std::string& ImagePath() {
-    static const TempImage image;
-    return image.path;
+// An image of three frames, the last one short.
+const HeldImage& Image() {
+    static const HeldImage image = [] {
+        HeldImage held;
+        held.Reserve(700);
+        std::fill(held.Image().begin(), held.Image().end(), 0x5A);
+        return held;
+    }();
+    return image;
 }
 
 }  // namespace
@@ -90,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::atomic<bool> terminate{false};
     FlashLink link(port, terminate);
     FlashLog log(report, link);
-    SendFileToLoader(link, log, ImagePath(), 1, std::chrono::milliseconds(0));
+    SendFileToLoader(link, log, Image(), 1, std::chrono::milliseconds(0));
     return 0;
 }

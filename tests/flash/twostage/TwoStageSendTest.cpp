@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "HeldImage.h"
 #include "LinkPrimitives.h"
 #include "SendFileToLoader.h"
 #include "TwoStageFixture.h"
@@ -97,7 +98,9 @@ TEST_F(TwoStageSend, AnEmptyFileSendsTheHeadAndNoFrame) {
     loader->SendData(start, 2);
     std::uint8_t greeting[6];
     ASSERT_EQ(loader->ReadData(greeting, 6), 6u);
-    SendFileToLoader(link, log, WriteFile({}, "empty.bin"), 2, std::chrono::milliseconds(0));
+    HeldImage empty;
+    ASSERT_TRUE(empty.Reserve(0));
+    SendFileToLoader(link, log, empty, 2, std::chrono::milliseconds(0));
     EXPECT_EQ(loader->head, (Bytes{0x55, 0x02, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_TRUE(loader->frames.empty());
     EXPECT_EQ(Lines(),
