@@ -1,27 +1,20 @@
 #include "SettingsText.h"
 
+#include "HexText.h"
+
 namespace vindle {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\f\v";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 std::string_view Value(std::string_view text) {
-    text = Trimmed(text);
+    text = Trim(text);
     if (!text.empty() && text.front() == '"') {
         const std::size_t close = text.find('"', 1);
         if (close != std::string_view::npos) {
             return text.substr(1, close - 1);
         }
     }
-    return Trimmed(text.substr(0, text.find(';')));
+    return Trim(text.substr(0, text.find(';')));
 }
 
 }  // namespace
@@ -35,13 +28,13 @@ SettingsValues ParseSettingsText(std::string_view text) {
     std::string section;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
+        const std::string_view line = Trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             continue;
         }
         if (line.front() == '[' && line.back() == ']') {
-            section = Trimmed(line.substr(1, line.size() - 2));
+            section = Trim(line.substr(1, line.size() - 2));
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -50,7 +43,7 @@ SettingsValues ParseSettingsText(std::string_view text) {
         }
         std::string key = section;
         key += '/';
-        key += Trimmed(line.substr(0, equals));
+        key += Trim(line.substr(0, equals));
         values.insert_or_assign(std::move(key), std::string(Value(line.substr(equals + 1))));
     }
     return values;
