@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <regex>
 
 #include "Des.h"
 #include "FlashFixture.h"
@@ -60,16 +59,6 @@ protected:
         params.CppmKey = record;
         RunUpgrade(params, *port, report, terminate, session, timings,
                    KeyPageSources{&random, [] { return std::int64_t{1767225600}; }});
-    }
-    std::vector<std::string> Lines() const {
-        static const std::regex time(
-            "(LOG: (begin|end) : )[A-Z][a-z]{2} [A-Z][a-z]{2} "
-            "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-        std::vector<std::string> lines;
-        for (const std::string& line : report.lines) {
-            lines.push_back(std::regex_replace(line, time, "$1<time>"));
-        }
-        return lines;
     }
     int Erases() const { return port->CountCommands(sim::LinkCommand::Kind::ChipErase); }
     int BurstWrites() const { return port->CountCommands(sim::LinkCommand::Kind::BurstWrite); }

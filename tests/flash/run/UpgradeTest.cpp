@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 
 #include "FlashFixture.h"
 #include "TempDir.h"
@@ -24,17 +23,6 @@ protected:
     std::string WriteImage(const Bytes& bytes, const std::string& name = "image.bin") {
         testing::WriteAll(dir.File(name), std::string(bytes.begin(), bytes.end()));
         return dir.File(name);
-    }
-    // The lines, the time in the begin and end lines replaced by <time> once its form checks.
-    std::vector<std::string> Lines() const {
-        static const std::regex time(
-            "(LOG: (begin|end) : )[A-Z][a-z]{2} [A-Z][a-z]{2} "
-            "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-        std::vector<std::string> lines;
-        for (const std::string& line : report.lines) {
-            lines.push_back(std::regex_replace(line, time, "$1<time>"));
-        }
-        return lines;
     }
     // The lines from the begin line on.
     std::vector<std::string> LinesFromBegin() const {

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "FlashChip.h"
 #include "FlashPersonalities.h"
@@ -139,6 +141,18 @@ protected:
             const std::uint8_t pairs[] = {0x00, 0x13, 0x01, 0x00};
             port->SendData(pairs, sizeof pairs);
         };
+    }
+    // The report's lines, the time in the begin and end lines replaced by <time> once its form
+    // checks.
+    std::vector<std::string> Lines() const {
+        static const std::regex time(
+            "(LOG: (begin|end) : )[A-Z][a-z]{2} [A-Z][a-z]{2} "
+            "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+        std::vector<std::string> lines;
+        for (const std::string& line : report.lines) {
+            lines.push_back(std::regex_replace(line, time, "$1<time>"));
+        }
+        return lines;
     }
     std::uint8_t Register(std::uint8_t reg) { return port->Chip().Link().Register(reg); }
     Bytes Flash(std::uint32_t from, std::uint32_t count) const {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,17 +54,6 @@ protected:
         return dir.File(name);
     }
 
-    // The lines with the time of the begin and end lines replaced by <time> once its form checks.
-    std::vector<std::string> Lines() const {
-        static const std::regex time(
-            "(LOG: (begin|end) : )[A-Z][a-z]{2} [A-Z][a-z]{2} "
-            "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-        std::vector<std::string> lines;
-        for (const std::string& line : report.lines) {
-            lines.push_back(std::regex_replace(line, time, "$1<time>"));
-        }
-        return lines;
-    }
     // The lines after the given one (the whole list when it is missing).
     std::vector<std::string> LinesAfter(const std::string& line) const {
         const auto all = Lines();
