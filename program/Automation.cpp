@@ -204,7 +204,8 @@ void Automation::Next() {
             break;
     }
     ++next_;
-    QTimer::singleShot(pause, this, &Automation::Next);
+    // Precise: a coarse timer may end a long wait up to a twentieth early.
+    QTimer::singleShot(pause, Qt::PreciseTimer, this, &Automation::Next);
 }
 
 bool Automation::Act(const Step& step) {
