@@ -36,6 +36,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,11 @@
 #include "XWatch.h"
 
 namespace {
+
+// A run that cannot be measured; its processes end as the exception leaves their scope.
+struct RunFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 using namespace vindle::bench;
 
@@ -126,8 +132,7 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoV
     Process program(argv, env, dir.Path(), out ? dir.File("program-out") : std::string());
     const auto mapped = x.WaitForMap(program.Pid(), std::chrono::seconds(20));
     if (!mapped) {
-        std::fprintf(stderr, "%s: no window mapped\n", mode.name);
-        std::exit(1);
+        throw RunFailed(std::string(mode.name) + ": no window mapped");
     }
     std::this_thread::sleep_for(kWarmUp);
     // The maximized child in front names itself in the main window's title.
@@ -135,8 +140,7 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoV
     const bool logInFront = EndsWith(title, "[Log]");
     if ((mode.log == LogWindow::Shown && !logInFront) ||
         (mode.log == LogWindow::Hidden && logInFront)) {
-        std::fprintf(stderr, "%s: the main window's title is \"%s\"\n", mode.name, title.c_str());
-        std::exit(1);
+        throw RunFailed(std::string(mode.name) + ": the main window's title is \"" + title + "\"");
     }
     XPaints paints(mapped->window);
     Figures f;
@@ -198,8 +202,7 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoV
     f.p99 = Percentile(pings, 0.99);
     f.max = Percentile(pings, 1.0);
     if (!program.Running()) {
-        std::fprintf(stderr, "%s ended during the flood\n", mode.name);
-        std::exit(1);
+        throw RunFailed(std::string(mode.name) + " ended during the flood");
     }
     return f;
 }
@@ -264,12 +267,18 @@ int main(int argc, char** argv) {
         }
         return Median(values);
     };
-    for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < count; ++turn) {
-            const int m = (round + turn) % count;
-            const double fileRate = median(0, &Figures::fileBytesPerSecond);
-            figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate, memo));
+    try {
+        for (int round = 0; round < rounds; ++round) {
+            for (int turn = 0; turn < count; ++turn) {
+                const int m = (round + turn) % count;
+                const double fileRate = median(0, &Figures::fileBytesPerSecond);
+                figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate, memo));
+            }
         }
+    } catch (const RunFailed& failure) {
+        // Thrown rather than exited, so that the program and the player of the run are ended.
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
     }
 
     std::printf(
