@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Automation.h"
 #include "DeferredIconStyle.h"
-#include "FlashAutomation.h"
 #include "Guarded.h"
 #include "Program.h"
 #include "SingleInstance.h"
@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
         commandLine += argv[i];
     }
 
+    int status = 0;
     vindle::Guarded([&] {
         std::string settingsFailure;
         const vindle::TSettings settings = vindle::TSettings::Load(&settingsFailure);
@@ -54,13 +55,13 @@ int main(int argc, char* argv[]) {
         }
         program = std::make_unique<vindle::TVindle>(commandLine, settings);
         program->Show();
-        // Only a benchmark asks for it (VINDLE_AUTOMATE_FLASH).
-        const auto automation = vindle::FlashAutomation::FromEnvironment();
+        // Only the benchmarks and the program's tests ask for it (VINDLE_AUTOMATE).
+        const auto automation = vindle::Automation::FromEnvironment();
         if (automation) {
             automation->Start();
         }
-        QApplication::exec();
+        status = QApplication::exec();
     });
     program.reset();
-    return 0;
+    return status;
 }

@@ -189,15 +189,15 @@ inline bool WaitForPath(const std::string& path, std::chrono::milliseconds limit
     return true;
 }
 
-// The simulated player as its own process, its pty reachable at Link().
+// The simulated player as its own process, its pty reachable at Link(), started with the
+// further `options` of its command line ("--flood", "--pacing").
 class PlayerProcess {
 public:
-    PlayerProcess(const std::string& playerExe, const WorkDir& dir, bool flood)
+    PlayerProcess(const std::string& playerExe, const WorkDir& dir,
+                  const std::vector<std::string>& options = {})
         : link_(dir.File("player-link")) {
         std::vector<std::string> argv = {playerExe, "--link", link_};
-        if (flood) {
-            argv.emplace_back("--flood");
-        }
+        argv.insert(argv.end(), options.begin(), options.end());
         process_ = Process(argv, {}, dir.Path(), dir.File("player-out.txt"));
         if (!WaitForPath(link_, std::chrono::seconds(5))) {
             throw std::runtime_error("the simulated player did not start: " + playerExe);

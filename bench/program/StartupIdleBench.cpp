@@ -67,7 +67,7 @@ Start StartOnce(XWatch& x, const std::vector<std::string>& argv, bool withPlayer
     WorkDir dir;
     std::optional<PlayerProcess> player;
     if (withPlayer) {
-        player.emplace(PLAYER_EXE, dir, false);
+        player.emplace(PLAYER_EXE, dir);
     }
     const auto env = ProgramEnvironment(dir, withPlayer ? player->Link() : std::string());
     const auto start = Clock::now();
@@ -98,7 +98,7 @@ double InstructionsToMap(const std::vector<std::string>& argv, bool withPlayer) 
     WorkDir dir;
     std::optional<PlayerProcess> player;
     if (withPlayer) {
-        player.emplace(PLAYER_EXE, dir, false);
+        player.emplace(PLAYER_EXE, dir);
     }
     // valgrind's own messages, of every process it follows, go nowhere.
     std::vector<std::string> args = {
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     WorkDir dir;
-    PlayerProcess player(PLAYER_EXE, dir, false);
+    PlayerProcess player(PLAYER_EXE, dir);
     Process program({vindleExe}, ProgramEnvironment(dir, player.Link()), dir.Path());
     if (!x.WaitForMap(program.Pid(), std::chrono::seconds(20))) {
         std::fprintf(stderr, "vindle: no window mapped\n");

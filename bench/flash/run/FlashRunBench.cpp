@@ -1,10 +1,10 @@
 // Flash backups and upgrades (random image, Verify on) at 115200 baud, the program as a user
 // runs it: build/default/program/vindle as a process of its own with its windows shown on the
-// X server, the run started by the flash window's button (VINDLE_AUTOMATE_FLASH presses it),
-// against the simulated player in a process of its own that paces every byte at the line rate
-// (vindle-player --pacing). Beside it, in interleaved runs against a player of its own, the
-// anchor: a minimal client in this process, a small loop over the real serial class that sends
-// only the protocol's bytes and reads the answers as they come.
+// X server, the run started by the flash window's button (pressed by the program's step list,
+// VINDLE_AUTOMATE), against the simulated player in a process of its own that paces every byte
+// at the line rate (vindle-player --pacing). Beside it, in interleaved runs against a player of its
+// own, the anchor: a minimal client in this process, a small loop over the real serial class that
+// sends only the protocol's bytes and reads the answers as they come.
 //
 // For every run it prints the time over the protocol's own limit and the CPU of the thread
 // that ran it. The limit is the bytes each way at the line rate (10 bits a byte) with the
@@ -19,10 +19,7 @@
 // usage: flash_bench [rounds] [size-KB ...]   (defaults: 1 round, 512 and 2048)
 // VINDLE_BENCH_PROGRAM=PATH measures another build of the program in its place.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,6 +36,7 @@
 
 #include "CommPortDriver.h"
 #include "Processes.h"
+#include "ProgramOutput.h"
 #include "XWatch.h"
 
 namespace {
@@ -207,47 +205,6 @@ private:
     long long wakes_ = 0;
 };
 
-// The program's standard output, line by line as it comes, through a FIFO.
-class OutputLines {
-public:
-    explicit OutputLines(const std::string& path) : path_(path) {
-        if (mkfifo(path.c_str(), 0600) != 0) {
-            throw std::runtime_error("cannot make " + path);
-        }
-        fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~OutputLines() { close(fd_); }
-    // The next line; empty when none came within `ms`.
-    std::string Next(int ms) {
-        for (;;) {
-            const auto nl = pending_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = pending_.substr(0, nl);
-                pending_.erase(0, nl + 1);
-                return line;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, ms) <= 0) {
-                return {};
-            }
-            char buffer[4096];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                return {};
-            }
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    std::string pending_;
-};
-
-const std::string kSay = "vindle-automation: ";
-
 Figures RunProgram(XWatch& x, const std::string& exe, const Job& job) {
     WorkDir dir;
     const auto flash = RandomBytes(job.size, 1);
@@ -257,9 +214,12 @@ Figures RunProgram(XWatch& x, const std::string& exe, const Job& job) {
     Process player = StartPlayer(dir, job, true);
     OutputLines out(dir.File("program-out"));
     auto env = ProgramEnvironment(dir, dir.File("player-link"));
-    env.push_back("VINDLE_AUTOMATE_FLASH=" + std::string(job.mode == Mode::Backup
-                                                             ? "backup:" + dir.File("backup.bin")
-                                                             : "upgrade:" + dir.File("image.bin")));
+    // The window is shown and the start-up's link traffic is over after half a second.
+    const std::string press = job.mode == Mode::Backup ? "flash.btnBackup" : "flash.btnUpgrade";
+    env.push_back("VINDLE_AUTOMATE=wait 500; " +
+                  (job.mode == Mode::Backup ? "set flash.eBakName " + dir.File("backup.bin")
+                                            : "set flash.cbBinName " + dir.File("image.bin")) +
+                  "; click " + press + "; wait-flash; print flash.meFLog; quit");
     Process program({exe}, env, dir.Path(), dir.File("program-out"));
     Figures f;
     if (!x.WaitForMap(program.Pid(), std::chrono::seconds(30))) {
@@ -268,7 +228,7 @@ Figures RunProgram(XWatch& x, const std::string& exe, const Job& job) {
     }
     const auto startLimit = Clock::now() + std::chrono::seconds(30);
     std::string line;
-    while (line != kSay + "start") {
+    while (line != kSay + "click " + press) {
         if (Clock::now() > startLimit) {
             f.result = "the program did not start the run";
             return f;
@@ -287,8 +247,9 @@ Figures RunProgram(XWatch& x, const std::string& exe, const Job& job) {
         if (line == kSay + "end") {
             break;
         }
-        if (line.rfind(kSay + "log ", 0) == 0) {
-            log.push_back(line.substr(kSay.size() + 4));
+        const std::string logLine = kSay + "flash.meFLog: ";
+        if (line.rfind(logLine, 0) == 0) {
+            log.push_back(line.substr(logLine.size()));
         }
         if (Clock::now() > runLimit) {
             f.result = "the run did not end";

@@ -1,7 +1,8 @@
 // The log window under a continuous flood of print messages at the full line rate, as a user
 // meets it: the program in its own process on the X server, the simulated player flooding in
 // another. The program runs
-// - with the log window shown: "Log" clicked on the toolbar once the main window is up, so that
+// - with the log window shown: "Log" clicked on the toolbar once the main window is up (by the
+//   program's own step list, VINDLE_AUTOMATE), so that
 //   the log window is the maximized child in front; the main window's title then ends in
 //   "[Log]", which the benchmark reads from the X server before it measures, and the window's
 //   drawing is counted through the X server's DAMAGE extension while it measures,
@@ -12,7 +13,8 @@
 // program's log file received with the log window shown and the button down. So that the
 // floors draw what the log window draws, their text view gets the size of the log memo's
 // viewport and the memo's font, both as the program reported them in its runs with the log
-// window shown (the shown runs come first); each run's viewport size is printed.
+// window shown (the shown runs come first; the program prints them, its step list's "size"
+// 2.5 s after the clicks); each run's viewport size is printed.
 // For each it prints
 // - the CPU share of that process alone (from /proc, the player not counted),
 // - how fast its event loop answers an X round trip during the flood: a window manager's ping
@@ -25,23 +27,31 @@
 // Runs are interleaved; the figures of each mode are the medians over the rounds.
 //
 // usage: logwindow_bench [seconds-per-run] [rounds]   (defaults 30 and 3; needs DISPLAY)
-// VINDLE_BENCH_PROGRAM and VINDLE_BENCH_CLICKED_PROGRAM measure other builds in their place.
+// VINDLE_BENCH_PROGRAM measures another build of the program in its place.
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Processes.h"
+#include "ProgramOutput.h"
 #include "XPaints.h"
 #include "XWatch.h"
 
 namespace {
+
+// A run that cannot be measured; its processes end as the exception leaves their scope.
+struct RunFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 using namespace vindle::bench;
 
@@ -55,6 +65,7 @@ enum class LogWindow { Shown, Hidden, NotThere };
 struct Mode {
     const char* name;
     std::vector<std::string> argv;
+    const char* steps;  // the program's step list, or none: the program as started
     Kind kind;
     LogWindow log;
     const char* file;  // what grows in the run's directory
@@ -99,7 +110,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoView& memo) {
     WorkDir dir;
-    PlayerProcess player(PLAYER_EXE, dir, true);
+    PlayerProcess player(PLAYER_EXE, dir, {"--flood"});
     std::vector<std::string> argv = mode.argv;
     if (mode.kind != Kind::Program) {
         argv.push_back(player.Link());
@@ -112,11 +123,16 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoV
         argv.insert(argv.end(),
                     {"--view", memo.width, memo.height, "--font", memo.points, memo.family});
     }
-    Process program(argv, ProgramEnvironment(dir, player.Link()), dir.Path());
+    std::vector<std::string> env = ProgramEnvironment(dir, player.Link());
+    std::optional<OutputLines> out;
+    if (mode.steps != nullptr) {
+        env.push_back(std::string("VINDLE_AUTOMATE=") + mode.steps);
+        out.emplace(dir.File("program-out"));
+    }
+    Process program(argv, env, dir.Path(), out ? dir.File("program-out") : std::string());
     const auto mapped = x.WaitForMap(program.Pid(), std::chrono::seconds(20));
     if (!mapped) {
-        std::fprintf(stderr, "%s: no window mapped\n", mode.name);
-        std::exit(1);
+        throw RunFailed(std::string(mode.name) + ": no window mapped");
     }
     std::this_thread::sleep_for(kWarmUp);
     // The maximized child in front names itself in the main window's title.
@@ -124,15 +140,22 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoV
     const bool logInFront = EndsWith(title, "[Log]");
     if ((mode.log == LogWindow::Shown && !logInFront) ||
         (mode.log == LogWindow::Hidden && logInFront)) {
-        std::fprintf(stderr, "%s: the main window's title is \"%s\"\n", mode.name, title.c_str());
-        std::exit(1);
+        throw RunFailed(std::string(mode.name) + ": the main window's title is \"" + title + "\"");
     }
     XPaints paints(mapped->window);
     Figures f;
     if (mode.kind == Kind::Program) {
-        std::istringstream reported(FirstLine(dir.File("log-view.txt")));
+        // "log.meLog size WIDTH HEIGHT font POINTS FAMILY"
+        const std::string said = kSay + "log.meLog size ";
+        std::string line;
+        for (const auto limit = Clock::now() + std::chrono::seconds(10);
+             out && line.rfind(said, 0) != 0 && Clock::now() < limit;) {
+            line = out->Next(20);
+        }
+        std::istringstream reported(line.rfind(said, 0) == 0 ? line.substr(said.size()) : "");
         MemoView seen;
-        reported >> seen.width >> seen.height >> seen.points;
+        std::string font;
+        reported >> seen.width >> seen.height >> font >> seen.points;
         std::getline(reported >> std::ws, seen.family);
         f.view = seen.width.empty() ? "-" : seen.width + "x" + seen.height;
         if (mode.log == LogWindow::Shown && !seen.family.empty()) {
@@ -179,8 +202,7 @@ Figures RunOnce(XWatch& x, const Mode& mode, int seconds, double fileRate, MemoV
     f.p99 = Percentile(pings, 0.99);
     f.max = Percentile(pings, 1.0);
     if (!program.Running()) {
-        std::fprintf(stderr, "%s ended during the flood\n", mode.name);
-        std::exit(1);
+        throw RunFailed(std::string(mode.name) + " ended during the flood");
     }
     return f;
 }
@@ -195,28 +217,41 @@ int main(int argc, char** argv) {
         return std::string(other != nullptr ? other : built);
     };
     const std::string vindle = program("VINDLE_BENCH_PROGRAM", VINDLE_EXE);
-    const std::string clicked = program("VINDLE_BENCH_CLICKED_PROGRAM", CLICKED_EXE);
     // The first mode runs first in the first round: the floor with the file takes its rate.
     const std::vector<Mode> modes = {
         {"log shown, to file down",
-         {clicked, "btnLog"},
+         {vindle},
+         "click main.btnLog; wait 2500; size log.meLog",
          Kind::Program,
          LogWindow::Shown,
          "vindle.log"},
         {"log shown, to file up",
-         {clicked, "btnLog", "btnToFile"},
+         {vindle},
+         "click main.btnLog; click log.btnToFile; wait 2500; size log.meLog",
          Kind::Program,
          LogWindow::Shown,
          "vindle.log"},
-        {"log hidden, to file down", {vindle}, Kind::Program, LogWindow::Hidden, "vindle.log"},
-        {"log hidden, to file up",
-         {clicked, "btnToFile"},
+        {"log hidden, to file down",
+         {vindle},
+         nullptr,
          Kind::Program,
          LogWindow::Hidden,
          "vindle.log"},
-        {"floor: bare QPlainTextEdit", {FLOOR_EXE}, Kind::Floor, LogWindow::NotThere, "floor.log"},
+        {"log hidden, to file up",
+         {vindle},
+         "click log.btnToFile; wait 2500; size log.meLog",
+         Kind::Program,
+         LogWindow::Hidden,
+         "vindle.log"},
+        {"floor: bare QPlainTextEdit",
+         {FLOOR_EXE},
+         nullptr,
+         Kind::Floor,
+         LogWindow::NotThere,
+         "floor.log"},
         {"floor with the file's bytes",
          {FLOOR_EXE},
+         nullptr,
          Kind::FloorWithFile,
          LogWindow::NotThere,
          "floor.log"},
@@ -232,12 +267,18 @@ int main(int argc, char** argv) {
         }
         return Median(values);
     };
-    for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < count; ++turn) {
-            const int m = (round + turn) % count;
-            const double fileRate = median(0, &Figures::fileBytesPerSecond);
-            figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate, memo));
+    try {
+        for (int round = 0; round < rounds; ++round) {
+            for (int turn = 0; turn < count; ++turn) {
+                const int m = (round + turn) % count;
+                const double fileRate = median(0, &Figures::fileBytesPerSecond);
+                figures[m].push_back(RunOnce(x, modes[m], seconds, fileRate, memo));
+            }
         }
+    } catch (const RunFailed& failure) {
+        // Thrown rather than exited, so that the program and the player of the run are ended.
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
     }
 
     std::printf(
